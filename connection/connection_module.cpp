@@ -1,0 +1,1 @@
+// The connection module's commands.

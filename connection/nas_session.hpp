@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvane {
+
+class HttpClient;
+
+// The one current DSM connection. Only new_session builds one; only dsm_login writes sid,
+// syno_token and session_name.
+struct NasSession {
+    std::string host;
+    std::string session_name = "Core";
+    std::optional<std::string> sid;
+    std::optional<std::string> syno_token;
+    std::shared_ptr<HttpClient> client;
+    std::uint16_t port = 0;
+    bool use_https = false;
+};
+
+} // namespace orvane

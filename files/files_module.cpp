@@ -1,0 +1,1 @@
+// The files module's commands.

@@ -1,0 +1,1 @@
+// The media module's commands.

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvane {
+
+// The NAS to which the media proxy forwards /stream and /thumb. Written whole after every
+// successful login; logout leaves it as it is.
+struct ProxyTarget {
+    std::string host;
+    std::uint16_t port = 0;
+    bool use_https = false;
+    std::string sid; // empty when the session has none
+};
+
+} // namespace orvane

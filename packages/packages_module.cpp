@@ -1,0 +1,1 @@
+// The packages module's commands.

@@ -1,0 +1,1 @@
+// The photos module's commands.

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Orvane. The program scans the local network when
+# the Add Server dialog opens, so on shared development machines pass --isolated to run it in a
+# network namespace of its own with only loopback up.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+build_dir=${ORVANE_BUILD_DIR:-build}
+if [[ "${1:-}" == "--isolated" ]]; then
+  shift
+  exec unshare -rn sh -c 'ip link set lo up && exec "$0" "$@"' "$build_dir/orvane" "$@"
+fi
+exec "$build_dir/orvane" "$@"
