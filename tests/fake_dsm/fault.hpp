@@ -1,0 +1,41 @@
+#pragma once
+
+// Fault switches: how the fake misbehaves for the requests a switch matches.
+
+#include "core/result.hpp"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace orvane::fake_dsm {
+
+enum class FaultAction {
+    answer,         // the normal reply (after `delay`, with `status` when set)
+    stall,          // read the request, then never answer (until the client gives up)
+    close_mid_body, // send the head and half of the body, then close the connection
+    non_json_body,  // status 200 with a body that is not JSON
+    truncated_body, // a complete HTTP reply whose JSON body is cut in half
+    html_502,       // a proxy's HTML "502 Bad Gateway" page
+    close_at_once,  // close the connection without answering
+};
+
+struct Fault {
+    // Which requests: the path ("/webapi/entry.cgi"; empty: every path) and the DSM API
+    // ("SYNO.Core.System.Utilization"; empty: every API, also requests without one).
+    std::string path;
+    std::string api;
+    FaultAction action = FaultAction::answer;
+    std::chrono::milliseconds delay{0}; // waited before the action
+    unsigned status = 0;                // answer: the HTTP status instead of 200 (body kept)
+    int times = -1;                     // how many requests it strikes; -1 until cleared
+};
+
+// JSON form, used by POST /__fake/faults and scenario files:
+// {"path": "/webapi/entry.cgi", "api": "SYNO.DSM.Info", "action": "stall", "delay_ms": 0,
+//  "status": 0, "times": -1}; every member optional.
+Result<Fault> parse_fault(const nlohmann::json& value);
+nlohmann::json to_json(const Fault& fault);
+
+} // namespace orvane::fake_dsm
