@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/arg_reader.hpp"
+
 #include <optional>
 #include <string>
 
@@ -12,6 +14,10 @@ struct LoginRequest {
     std::string password;
     std::optional<std::string> otp_code;
     std::optional<std::string> device_id;
+};
+
+template <> struct ArgReader<LoginRequest> {
+    static Result<LoginRequest> read(const nlohmann::json& value);
 };
 
 } // namespace orvane
