@@ -1,1 +1,0 @@
-// The connection module's commands.

@@ -1,1 +1,0 @@
-// The files module's commands.

@@ -1,1 +1,0 @@
-// The photos module's commands.

@@ -1,1 +1,0 @@
-// The users module's commands.
