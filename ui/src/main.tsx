@@ -1,12 +1,21 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { BrowserRouter } from "react-router";
+import { App } from "../frame/App";
+import { blockNativeContextMenu } from "../frame/contextMenu";
+import { ThemeProvider } from "../frame/theme/ThemeProvider";
+import "../frame/theme/tokens.css";
+import "../frame/styles/base.css";
+import "../frame/styles/controls.css";
 
-function App() {
-  return <div className="app-root">Orvane</div>;
-}
+blockNativeContextMenu();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App />
+    <ThemeProvider>
+      <BrowserRouter>
+        <App />
+      </BrowserRouter>
+    </ThemeProvider>
   </StrictMode>,
 );

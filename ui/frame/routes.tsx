@@ -1,0 +1,43 @@
+import type { ReactNode } from "react";
+import { Navigate, Route, Routes } from "react-router";
+import { AppLayout } from "./layout/AppLayout";
+import { EmptyState } from "./layout/EmptyState";
+
+export interface ScreenRoute {
+  /** Relative to /app; undefined for the index route. */
+  path: string | undefined;
+  element: ReactNode;
+}
+
+// A screen takes its route's place when its folder arrives; until then the route shows the
+// frame's empty state rather than something that looks like a screen.
+export const screenRoutes: readonly ScreenRoute[] = [
+  { path: undefined, element: <EmptyState /> }, // Dashboard
+  { path: "dashboard", element: <EmptyState /> },
+  { path: "files", element: <EmptyState /> },
+  { path: "photos", element: <EmptyState /> },
+  { path: "media", element: <EmptyState /> },
+  { path: "monitor", element: <EmptyState /> },
+  { path: "users", element: <EmptyState /> },
+  { path: "packages", element: <EmptyState /> },
+  { path: "docker", element: <EmptyState /> },
+  { path: "logs", element: <EmptyState /> },
+  { path: "settings", element: <EmptyState /> },
+];
+
+export function AppRoutes() {
+  return (
+    <Routes>
+      <Route path="/app" element={<AppLayout />}>
+        {screenRoutes.map(({ path, element }) =>
+          path === undefined ? (
+            <Route key="index" index element={element} />
+          ) : (
+            <Route key={path} path={path} element={element} />
+          ),
+        )}
+      </Route>
+      <Route path="*" element={<Navigate to="/app" replace />} />
+    </Routes>
+  );
+}
