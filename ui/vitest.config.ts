@@ -8,5 +8,6 @@ export default defineConfig({
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "dist/**"],
     passWithNoTests: true,
+    setupFiles: ["./src/testSetup.ts"],
   },
 });
