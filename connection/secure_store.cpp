@@ -5,7 +5,7 @@
 #include "connection/master_key.hpp"
 #include "connection/private_files.hpp"
 #include "connection/store_file_name.hpp"
-#include "connection/utf8_check.hpp"
+#include "core/utf8.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -39,8 +39,9 @@ Result<std::string> decrypt_entry(std::string_view user_key, const std::string& 
     auto text = open_aes_gcm(user_key, *sealed);
     if (!text)
         return text;
-    if (auto checked = check_utf8(*text); !checked)
-        return fail("UTF-8 error: " + checked.error());
+    if (const auto invalid_at = first_invalid_utf8(*text))
+        return fail("UTF-8 error: invalid UTF-8 sequence at byte offset " +
+                    std::to_string(*invalid_at));
     return text;
 }
 
