@@ -3,7 +3,9 @@
 #include "connection/secure_store.hpp"
 #include "connection/tests/temp_folder.hpp"
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
