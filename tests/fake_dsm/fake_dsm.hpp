@@ -38,8 +38,8 @@ enum class Protocols { http_and_https, http_only, https_only };
 enum class Personality { nas, plain_web };
 
 struct Certificate {
-    std::string certificate_pem;
-    std::string private_key_pem;
+    std::string certificate_pem{};
+    std::string private_key_pem{};
 };
 
 // A self-signed certificate for `common_name`, valid for the address `ip_address` too.
@@ -59,7 +59,7 @@ struct StartOptions {
     std::uint16_t http_port = 0; // 0: chosen by the operating system
     std::uint16_t https_port = 0;
     std::uint16_t no_http_port = 0;
-    std::optional<Certificate> certificate; // generated at start when absent
+    std::optional<Certificate> certificate{}; // generated at start when absent
 };
 
 struct Ports {
@@ -88,8 +88,9 @@ class FakeDsm {
     std::vector<LoggedRequest> requests() const; // control endpoints are not logged
     void clear_requests();
 
-    void add_fault(Fault fault);
+    void add_fault(Fault fault); // the first matching switch in order of adding strikes
     void clear_faults();
+    std::vector<Fault> faults() const;
 
     // Replaces the scenario; every session, failed-login count and handed-out device token
     // is forgotten.

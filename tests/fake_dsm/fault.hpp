@@ -24,8 +24,8 @@ enum class FaultAction {
 struct Fault {
     // Which requests: the path ("/webapi/entry.cgi"; empty: every path) and the DSM API
     // ("SYNO.Core.System.Utilization"; empty: every API, also requests without one).
-    std::string path;
-    std::string api;
+    std::string path{};
+    std::string api{};
     FaultAction action = FaultAction::answer;
     std::chrono::milliseconds delay{0}; // waited before the action
     unsigned status = 0;                // answer: the HTTP status instead of 200 (body kept)

@@ -19,16 +19,16 @@ struct LoggedRequest {
     std::uint64_t sequence = 0;      // 1, 2, 3... in arrival order
     std::uint64_t connection_id = 0; // equal for requests that came on one connection
     Listener listener = Listener::http;
-    std::string peer_address;
-    std::string method; // "GET", "POST"
-    std::string path;   // without the query string
+    std::string peer_address{};
+    std::string method{}; // "GET", "POST"
+    std::string path{};   // without the query string
     // Decoded parameters as sent (JSON-quoted values keep their quotes); secret values are
     // replaced by "<secret>".
-    std::map<std::string, std::string> query;
-    std::map<std::string, std::string> form;
+    std::map<std::string, std::string> query{};
+    std::map<std::string, std::string> form{};
     // Header names in lower case; secret values replaced by "<secret>".
-    std::map<std::string, std::string> headers;
-    std::string body; // form bodies with secrets replaced; other bodies as sent
+    std::map<std::string, std::string> headers{};
+    std::string body{}; // form bodies with secrets replaced; other bodies as sent
 
     // The parameter from the query string, else from the form body.
     std::optional<std::string> param(const std::string& key) const;
@@ -40,7 +40,7 @@ struct LoggedRequest {
     bool secret_matches(const std::string& key, std::string_view value) const;
 
     // "param:passwd" / "header:x-syno-token" -> hex SHA-256 of the value.
-    std::map<std::string, std::string> secret_digests;
+    std::map<std::string, std::string> secret_digests{};
 };
 
 bool is_secret_param(std::string_view key);

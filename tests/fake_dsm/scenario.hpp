@@ -34,15 +34,15 @@ enum class JsonContentType { per_generation, application_json, text_plain };
 enum class InfoPageFormat { json, key_value };
 
 struct Account {
-    std::string name;
-    std::string password;
+    std::string name{};
+    std::string password{};
     bool is_admin = false;
-    bool disabled = false;                       // login answers 401
-    bool must_set_up_two_step = false;           // login answers 406
-    std::optional<std::string> totp_secret;      // base32; two-step login on
-    std::optional<std::string> fixed_otp_code;   // two-step login on; this code is always right
-    std::vector<std::string> remembered_devices; // device tokens that skip the code
-    std::vector<std::string> refused_sessions;   // session names answered 402, e.g. "Core"
+    bool disabled = false;                         // login answers 401
+    bool must_set_up_two_step = false;             // login answers 406
+    std::optional<std::string> totp_secret{};      // base32; two-step login on
+    std::optional<std::string> fixed_otp_code{};   // two-step login on; this code is always right
+    std::vector<std::string> remembered_devices{}; // device tokens that skip the code
+    std::vector<std::string> refused_sessions{};   // session names answered 402, e.g. "Core"
 
     bool has_two_step() const { return totp_secret.has_value() || fixed_otp_code.has_value(); }
 };

@@ -1,0 +1,210 @@
+// Sockets: accept, read one request after another, answer as decided, misbehave on demand.
+
+#include "tests/fake_dsm/server.hpp"
+
+#include "tests/fake_dsm/params.hpp"
+#include "tests/fake_dsm/routes.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <cctype>
+#include <sstream>
+
+namespace orvane::fake_dsm {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using asio::ip::tcp;
+using Tls = asio::ssl::stream<tcp::socket>;
+constexpr auto tuple_awaitable = asio::as_tuple(asio::use_awaitable);
+
+namespace {
+
+
+void close(tcp::socket& socket) {
+    boost::system::error_code ignored;
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+}
+
+std::string lower(std::string text) {
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+IncomingRequest to_incoming(const http::request<http::string_body>& message,
+                            std::uint64_t connection_id, Listener listener,
+                            const std::string& peer) {
+    IncomingRequest request;
+    request.connection_id = connection_id;
+    request.listener = listener;
+    request.peer_address = peer;
+    request.method = std::string(message.method_string());
+    std::string_view target = message.target();
+    auto question = target.find('?');
+    request.path = std::string(target.substr(0, question));
+    if (question != std::string_view::npos)
+        request.query = parse_form(target.substr(question + 1));
+    for (const auto& field : message)
+        request.headers[lower(std::string(field.name_string()))] = std::string(field.value());
+    request.body = message.body();
+    auto content_type = lower(request.header("content-type").value_or(""));
+    if (content_type.starts_with("application/x-www-form-urlencoded"))
+        request.form = parse_form(request.body);
+    return request;
+}
+
+http::response<http::string_body> to_message(const HttpReply& reply, unsigned version,
+                                             bool keep_alive) {
+    http::response<http::string_body> message{static_cast<http::status>(reply.status), version};
+    message.set(http::field::server, "nginx");
+    message.set(http::field::content_type, reply.content_type);
+    for (const auto& [name, value] : reply.headers)
+        message.set(name, value);
+    message.body() = reply.body;
+    message.keep_alive(keep_alive);
+    message.prepare_payload();
+    return message;
+}
+
+// Waits until the client hangs up: a stalled reply never comes.
+template <class Stream> asio::awaitable<void> wait_for_hang_up(Stream& stream) {
+    char sink[512];
+    for (;;) {
+        auto [error, n] = co_await stream.async_read_some(asio::buffer(sink), tuple_awaitable);
+        if (error)
+            co_return;
+    }
+}
+
+// The head and half of the body, as if the NAS died while sending.
+template <class Stream>
+asio::awaitable<void> send_half(Stream& stream, const http::response<http::string_body>& message) {
+    std::ostringstream text;
+    text << message;
+    auto whole = text.str();
+    auto cut = whole.size() - message.body().size() / 2;
+    co_await asio::async_write(stream, asio::buffer(whole.data(), cut), tuple_awaitable);
+}
+
+HttpReply replace_body(const Fault& fault, HttpReply reply) {
+    switch (fault.action) {
+    case FaultAction::non_json_body:
+        return non_json_reply();
+    case FaultAction::html_502:
+        return bad_gateway_page();
+    case FaultAction::truncated_body:
+        return truncated(std::move(reply));
+    default:
+        if (fault.status)
+            reply.status = fault.status;
+        return reply;
+    }
+}
+
+// Reads requests until the client closes; true when the connection may stay open.
+template <class Stream>
+asio::awaitable<void> serve_requests(Stream& stream, FakeDsm::Impl& impl, Listener listener,
+                                     std::uint64_t connection_id, std::string peer) {
+    boost::beast::flat_buffer buffer;
+    for (;;) {
+        http::request_parser<http::string_body> parser;
+        parser.body_limit(64 * 1024 * 1024);
+        auto [error, n] = co_await http::async_read(stream, buffer, parser, tuple_awaitable);
+        if (error)
+            co_return;
+        const auto& message = parser.get();
+        auto decision = impl.decide(to_incoming(message, connection_id, listener, peer));
+        std::optional<Fault> fault = decision.fault;
+        if (fault && fault->delay.count() > 0) {
+            asio::steady_timer timer(stream.get_executor(), fault->delay);
+            co_await timer.async_wait(tuple_awaitable);
+        }
+        auto action = fault ? fault->action : FaultAction::answer;
+        if (action == FaultAction::stall) {
+            co_await wait_for_hang_up(stream);
+            co_return;
+        }
+        if (action == FaultAction::close_at_once)
+            co_return;
+        HttpReply reply =
+            fault ? replace_body(*fault, std::move(decision.reply)) : std::move(decision.reply);
+        auto answer = to_message(reply, message.version(), message.keep_alive());
+        if (action == FaultAction::close_mid_body) {
+            co_await send_half(stream, answer);
+            co_return;
+        }
+        auto [write_error, written] = co_await http::async_write(stream, answer, tuple_awaitable);
+        if (write_error || !answer.keep_alive())
+            co_return;
+    }
+}
+
+std::string peer_of(const tcp::socket& socket) {
+    boost::system::error_code error;
+    auto endpoint = socket.remote_endpoint(error);
+    return error ? std::string() : endpoint.address().to_string();
+}
+
+asio::awaitable<void> serve_http(tcp::socket socket, FakeDsm::Impl& impl) {
+    auto peer = peer_of(socket);
+    try {
+        co_await serve_requests(socket, impl, Listener::http, impl.next_connection_id(), peer);
+    } catch (const std::exception&) {
+    }
+    close(socket);
+}
+
+asio::awaitable<void> serve_https(tcp::socket socket, FakeDsm::Impl& impl) {
+    auto peer = peer_of(socket);
+    Tls stream(std::move(socket), *impl.ssl_context);
+    try {
+        auto [error] =
+            co_await stream.async_handshake(asio::ssl::stream_base::server, tuple_awaitable);
+        if (!error)
+            co_await serve_requests(stream, impl, Listener::https, impl.next_connection_id(), peer);
+    } catch (const std::exception&) {
+    }
+    close(stream.next_layer());
+}
+
+// Bytes that are no HTTP and no TLS, as a wrong service on the port would send.
+asio::awaitable<void> serve_no_http(tcp::socket socket, FakeDsm::Impl&) {
+    static constexpr char garbage[] = "SSH-2.0-OpenSSH_9.2\r\n\x00\x15\xff\xfe garbage";
+    co_await asio::async_write(socket, asio::buffer(garbage, sizeof garbage - 1), tuple_awaitable);
+    close(socket);
+}
+
+using Server = asio::awaitable<void> (*)(tcp::socket, FakeDsm::Impl&);
+
+asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, FakeDsm::Impl& impl, Server serve) {
+    for (;;) {
+        auto [error, socket] = co_await acceptor.async_accept(tuple_awaitable);
+        if (error == asio::error::operation_aborted || !acceptor.is_open())
+            co_return;
+        if (!error)
+            asio::co_spawn(acceptor.get_executor(), serve(std::move(socket), impl), asio::detached);
+    }
+}
+
+} // namespace
+
+void start_serving(FakeDsm::Impl& impl) {
+    auto spawn = [&](tcp::acceptor& acceptor, Server serve) {
+        if (acceptor.is_open())
+            asio::co_spawn(impl.io, accept_loop(acceptor, impl, serve), asio::detached);
+    };
+    spawn(impl.http_acceptor, serve_http);
+    spawn(impl.https_acceptor, serve_https);
+    spawn(impl.no_http_acceptor, serve_no_http);
+}
+
+} // namespace orvane::fake_dsm
