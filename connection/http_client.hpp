@@ -1,0 +1,100 @@
+#pragma once
+
+// The program's HTTP client. Each client keeps its own connection cache, so the requests of one
+// client reuse open connections; requests are awaited from any coroutine and never block a
+// worker thread. Addresses are never written anywhere: they may carry a session id.
+
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace orvane {
+
+enum class HttpMethod { get, post };
+
+enum class CertificateCheck { verify, accept_any };
+
+struct HttpClientOptions {
+    // From the start of the connection until the body has been read; none: no limit.
+    std::optional<std::chrono::milliseconds> total_timeout;
+    // None: the connection attempt is bounded only by the total time-out.
+    std::optional<std::chrono::milliseconds> connect_timeout;
+    CertificateCheck certificates = CertificateCheck::verify;
+};
+
+struct HttpHeader {
+    std::string name;
+    std::string value;
+};
+
+struct HttpRequest {
+    HttpMethod method = HttpMethod::get;
+    std::string url;  // http or https, query string included
+    std::string body; // sent with POST
+    std::vector<HttpHeader> headers;
+};
+
+struct HttpReply {
+    long status = 0;
+    std::string content_type;
+    std::string body;
+};
+
+// How far a failed request got.
+enum class HttpStage {
+    building,     // refused before anything was sent
+    before_head,  // no reply head arrived
+    reading_body, // the head arrived, the body did not arrive whole
+};
+
+enum class HttpCause {
+    invalid_request,
+    name_resolution,
+    connection,
+    tls_handshake,
+    not_tls, // the https attempt got bytes that are no TLS at all
+    certificate,
+    timeout,
+    connection_lost,
+    not_http,
+    other,
+};
+
+struct HttpFailure {
+    HttpStage stage = HttpStage::before_head;
+    HttpCause cause = HttpCause::other;
+    std::string description; // short, never names the address
+};
+
+using HttpOutcome = std::variant<HttpReply, HttpFailure>;
+
+class HttpClient {
+  public:
+    explicit HttpClient(HttpClientOptions options);
+    ~HttpClient();
+
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    const HttpClientOptions& options() const { return m_options; }
+
+    // Sends the request and reads the whole reply. A redirect is followed only to the same
+    // host, with the same method, body and headers; any other redirect comes back as the reply.
+    boost::asio::awaitable<HttpOutcome> send(HttpRequest request);
+
+    class Engine;
+
+  private:
+    std::shared_ptr<Engine> engine_for(const boost::asio::any_io_executor& executor);
+
+    HttpClientOptions m_options;
+    struct Binding;
+    std::unique_ptr<Binding> m_binding;
+};
+
+} // namespace orvane

@@ -1,0 +1,19 @@
+#include "connection/plain_http_probe.hpp"
+
+#include "connection/http_client.hpp"
+
+#include <boost/asio/use_awaitable.hpp>
+#include <variant>
+
+namespace orvane {
+
+boost::asio::awaitable<bool> answers_plain_http(std::string host, std::uint16_t port,
+                                                std::chrono::milliseconds timeout) {
+    HttpClient client(HttpClientOptions{timeout, std::nullopt, CertificateCheck::verify});
+    HttpRequest request;
+    request.url = "http://" + host + ":" + std::to_string(port) + "/";
+    auto outcome = co_await client.send(std::move(request));
+    co_return std::holds_alternative<HttpReply>(outcome);
+}
+
+} // namespace orvane
