@@ -130,7 +130,8 @@ class ShellCore : public std::enable_shared_from_this<ShellCore> {
         g_variant_dict_init(&arguments, nullptr);
         g_variant_dict_insert(&arguments, "key", "s", token_.c_str());
         g_variant_dict_insert(&arguments, "id", "d", static_cast<double>(id));
-        g_variant_dict_insert(&arguments, "ok", "b", outcome == Outcome::resolved);
+        g_variant_dict_insert(&arguments, "outcome", "s",
+                              outcome == Outcome::resolved ? "resolved" : "rejected");
         // GVariant strings must be UTF-8; a text that is not is mended rather than lost.
         g_variant_dict_insert_value(&arguments, "payload",
                                     g_variant_new_take_string(g_utf8_make_valid(

@@ -43,12 +43,12 @@ constexpr std::string_view script_template = R"js((() => {
     post(stringify(message));
   });
 
-  const settle = (key, id, ok, payload) => {
+  const settle = (key, id, outcome, payload) => {
     if (key !== token) return;
     const entry = pending.get(id);
     if (entry === undefined) return;
     pending.delete(id);
-    if (!ok) {
+    if (outcome !== 'resolved') {
       entry.reject(payload);
       return;
     }
@@ -150,8 +150,8 @@ std::optional<PageMessage> read_page_message(std::string_view text, std::string_
 }
 
 std::string_view settle_function_body() {
-    return "if (typeof window.__orvaneSettle === 'function') window.__orvaneSettle(key, id, ok, "
-           "payload);";
+    return "if (typeof window.__orvaneSettle === 'function') window.__orvaneSettle(key, id, "
+           "outcome, payload);";
 }
 
 bool is_shell_operation(std::string_view name) {

@@ -31,7 +31,8 @@ std::string page_script(std::string_view token);
 std::optional<PageMessage> read_page_message(std::string_view text, std::string_view token);
 
 // The body of the function that settles a pending call in the page; it takes the local
-// variables `key` (the token), `id`, `ok` and `payload` (JSON text, or the rejection text).
+// variables `key` (the token), `id`, `outcome` ("resolved" or "rejected") and `payload` (JSON
+// text, or the rejection text).
 std::string_view settle_function_body();
 
 // The shell operations the page may call by name; they carry a ':' to keep them apart from the

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs the end-to-end suite against the real program. The whole run happens inside a network
+# namespace of its own with only loopback up (the program scans the local network), under an
+# Xvfb display of its own, with one WebKitWebDriver on a loopback port. Ends with Vitest's
+# summary and its exit code. Arguments go to Vitest (e.g. a spec file to run alone).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+if [[ "${ORVANE_E2E_INSIDE:-}" != 1 ]]; then
+  if [[ ! -d node_modules ]]; then
+    npm ci --no-audit --no-fund
+  fi
+  namespace=(unshare -n)
+  [[ $(id -u) -eq 0 ]] || namespace=(unshare -rn)
+  exec env ORVANE_E2E_INSIDE=1 "${namespace[@]}" "$0" "$@"
+fi
+
+ip link set lo up
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e-run.XXXXXX")
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+free_port() {
+  node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => {
+    console.log(s.address().port); s.close(); });'
+}
+
+wait_for() { # description, tries of 0.1 s, command...
+  local what=$1 tries=$2
+  shift 2
+  until "$@" >/dev/null 2>&1; do
+    if ((--tries <= 0)); then
+      echo "run.sh: $what did not come up" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# Xvfb picks a free display itself and names it on the given descriptor.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset \
+  3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for "Xvfb" 100 test -s "$scratch/display"
+export DISPLAY=":$(head -n1 "$scratch/display")"
+unset WAYLAND_DISPLAY
+
+# The driver's own log is kept for a failed run to be read afterwards.
+mkdir -p artifacts
+port=$(free_port)
+WebKitWebDriver --port="$port" >artifacts/webdriver.log 2>&1 &
+pids+=($!)
+wait_for "WebKitWebDriver" 100 node -e "require('net').connect($port, '127.0.0.1')
+  .on('connect', () => process.exit(0)).on('error', () => process.exit(1))"
+export ORVANE_E2E_DRIVER_PORT=$port
+
+status=0
+npx vitest run "$@" || status=$?
+exit $status
