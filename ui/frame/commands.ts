@@ -31,14 +31,23 @@ export interface LoginResponse {
   did: string | null;
 }
 
+/** One NAS that answered the local-network scan. */
 export interface DiscoveredDevice {
-  [field: string]: unknown;
+  host: string;
+  port: number;
+  protocol: "https" | "http";
+  /** "{protocol}://{host}:{port}", ready to be used as a login address. */
+  address: string;
+  name: string;
+  model: string | null;
+  dsm_version: string | null;
 }
 
 export interface DiscoveryResult {
   devices: DiscoveredDevice[];
-  scanned_subnets: unknown;
-  [field: string]: unknown;
+  /** "a.b.c.0/24" per local private network that was scanned. */
+  scanned_subnets: string[];
+  elapsed_ms: number;
 }
 
 /** A `request` object whose fields the owning screen's issue pins down. */
@@ -63,7 +72,7 @@ export interface Commands {
   // connection
   nas_discover: { args: NoArgs; result: DiscoveryResult };
   nas_login: { args: { request: LoginRequest }; result: LoginResponse };
-  nas_logout: { args: NoArgs; result: unknown };
+  nas_logout: { args: NoArgs; result: null };
   secure_save: { args: { userUid: string; key: string; data: string }; result: null };
   secure_load: { args: { userUid: string; key: string }; result: string | null };
   secure_delete: { args: { userUid: string; key: string }; result: null };

@@ -2,6 +2,7 @@ import type { ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { AppLayout } from "./layout/AppLayout";
 import { EmptyState } from "./layout/EmptyState";
+import { NasAccountScreen } from "../servers/NasAccountScreen";
 
 export interface ScreenRoute {
   /** Relative to /app; undefined for the index route. */
@@ -22,7 +23,7 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: "packages", element: <EmptyState /> },
   { path: "docker", element: <EmptyState /> },
   { path: "logs", element: <EmptyState /> },
-  { path: "settings", element: <EmptyState /> },
+  { path: "settings", element: <NasAccountScreen /> },
 ];
 
 export function AppRoutes() {

@@ -1,8 +1,24 @@
 import { create } from "zustand";
+import { invoke, type LoginResponse } from "../frame/commands";
+import {
+  olderStorageKey,
+  parseSavedList,
+  serializeList,
+  storeEntry,
+  storeUserId,
+} from "./savedList";
+import {
+  deviceTokenNote,
+  mergeLogin,
+  recordFromLogin,
+  savedServerLogin,
+  serverAddress,
+  typedLoginRequest,
+  type TypedLogin,
+} from "./serverRecord";
+import { runSessionJob } from "./sessionQueue";
 
-// The saved servers and the one the UI is connected to. Only the members the frame reads are
-// here so far; loading from the secure store, the start-up check and connecting come with the
-// server rack.
+// The saved servers, the one the UI is connected to, and every login and logout the UI sends.
 
 export type NasStatus = "offline" | "connecting" | "online";
 
@@ -23,22 +39,309 @@ export interface NasConnection {
   updatedAt: string;
 }
 
+/**
+ * Whether the saved list is known. Until it is, nothing may be saved: a save writes the whole
+ * list, and writing it while the stored one is unread (or unreadable) would destroy it.
+ */
+export type ListState = "pending" | "loaded" | "unreadable";
+
+export type DialogLoginMode = "test" | "connect";
+
+export type DialogLoginOutcome =
+  | { kind: "added"; record: NasConnection; answer: LoginResponse }
+  | { kind: "code-required" }
+  | { kind: "failed"; message: string };
+
 export interface ConnectionState {
   connections: NasConnection[];
   activeNas: NasConnection | null;
   isConnecting: boolean;
+  listState: ListState;
+  /** Why the saved list could not be read, while it could not. */
+  loadError: string | null;
+  /** Set once the user connects; from then on the start-up check leaves the backend alone. */
+  sessionClaimed: boolean;
   loadConnections: () => Promise<void>;
+  checkAllConnections: () => Promise<void>;
+  connectToNas: (id: string) => Promise<boolean>;
+  /** False when the change was refused because the saved list is not known. */
+  addConnection: (nas: NasConnection) => boolean;
+  removeConnection: (id: string) => boolean;
   setActiveNas: (nas: NasConnection | null) => void;
+  /** Gives up an unreadable saved list: the next change saves a new one in its place. */
+  startNewList: () => void;
+  /** The Add Server dialog's Test and Connect. */
+  loginFromDialog: (typed: TypedLogin, mode: DialogLoginMode) => Promise<DialogLoginOutcome>;
 }
 
 export const initialConnectionState = {
   connections: [] as NasConnection[],
   activeNas: null as NasConnection | null,
   isConnecting: false,
+  listState: "pending" as ListState,
+  loadError: null as string | null,
+  sessionClaimed: false,
 };
 
-export const useConnectionStore = create<ConnectionState>()((set) => ({
-  ...initialConnectionState,
-  loadConnections: async () => {},
-  setActiveNas: (nas) => set({ activeNas: nas }),
-}));
+export const checkDelayMs = 500;
+const twoStepRequired = "2FA_REQUIRED";
+
+export function errorText(error: unknown): string {
+  if (typeof error === "string") return error;
+  if (error instanceof Error) return error.message;
+  return error === undefined || error === null ? "" : String(error);
+}
+
+/** Why a change of the list is refused, or null when it is allowed. */
+export function listLockedReason(state: Pick<ConnectionState, "listState">): string | null {
+  switch (state.listState) {
+    case "loaded":
+      return null;
+    case "pending":
+      return "Saved servers are still loading. Try again in a moment.";
+    case "unreadable":
+      return "Saved servers could not be read. Retry, or start a new list, before adding a server.";
+  }
+}
+
+function saveList(list: readonly NasConnection[]): void {
+  const data = serializeList(list);
+  void (async () => {
+    try {
+      await invoke("secure_save", { userUid: storeUserId, key: storeEntry, data });
+    } catch (error) {
+      console.warn("Failed to save encrypted:", error);
+    }
+  })();
+}
+
+/** The list an earlier version kept in local storage, moved into the secure store. */
+async function moveOlderList(): Promise<NasConnection[]> {
+  const text = window.localStorage.getItem(olderStorageKey);
+  if (!text) return [];
+  const list = parseSavedList(text);
+  try {
+    await invoke("secure_save", { userUid: storeUserId, key: storeEntry, data: serializeList(list) });
+    window.localStorage.removeItem(olderStorageKey);
+  } catch (error) {
+    // The key stays, so the list is not lost if it never reaches the secure store.
+    console.warn("Failed to save encrypted:", error);
+  }
+  return list;
+}
+
+async function logoutQuietly(): Promise<void> {
+  try {
+    await invoke("nas_logout");
+  } catch {
+    // The session is gone or going either way.
+  }
+}
+
+export const useConnectionStore = create<ConnectionState>()((set, get) => {
+  const withStatus = (id: string, status: NasStatus) =>
+    get().connections.map((nas) => (nas.id === id ? { ...nas, status } : nas));
+
+  const setStatus = (id: string, status: NasStatus) => set({ connections: withStatus(id, status) });
+
+  /** Puts what a login learnt into the record that has this id now, and saves. */
+  const mergeIntoList = (id: string, answer: LoginResponse): NasConnection | null => {
+    const current = get().connections.find((nas) => nas.id === id);
+    if (!current) return null;
+    const merged = mergeLogin(current, answer);
+    const list = get().connections.map((nas) => (nas.id === id ? merged : nas));
+    set({ connections: list });
+    if (get().listState === "loaded") saveList(list);
+    return merged;
+  };
+
+  const mayTouchBackendForCheck = () => {
+    const { sessionClaimed, activeNas, isConnecting } = get();
+    return !sessionClaimed && activeNas === null && !isConnecting;
+  };
+
+  const checkOne = async (nas: NasConnection): Promise<"checked" | "stopped"> => {
+    let outcome: "checked" | "stopped" = "checked";
+    await runSessionJob(async () => {
+      if (!mayTouchBackendForCheck()) {
+        outcome = "stopped";
+        return;
+      }
+      setStatus(nas.id, "connecting");
+      console.log(`[Orvane] Checking ${nas.name} (${serverAddress(nas)})...`, deviceTokenNote(nas));
+      try {
+        const answer = await invoke("nas_login", { request: savedServerLogin(nas) });
+        if (answer.success) {
+          console.log(`[Orvane] ✅ ${nas.name} is ONLINE (admin: ${answer.is_admin})`);
+          mergeIntoList(nas.id, answer);
+          await logoutQuietly();
+        } else {
+          console.warn(`[Orvane] ❌ ${nas.name} login failed:`, answer.error, `(code: ${answer.error_code})`);
+          setStatus(nas.id, "offline");
+        }
+      } catch (error) {
+        console.warn(`[Orvane] ❌ ${nas.name} connection error:`, error);
+        setStatus(nas.id, "offline");
+      }
+    });
+    return outcome;
+  };
+
+  /**
+   * After a Test replaced the backend's session, puts the active server's session back, or
+   * ends the tested one when there is no active server. A server that cannot be logged in
+   * again stops being active: the UI must not show it while the backend holds another's.
+   */
+  const restoreAfterTest = async () => {
+    const active = get().activeNas;
+    if (!active) {
+      await logoutQuietly();
+      return;
+    }
+    const saved = get().connections.find((nas) => nas.id === active.id) ?? active;
+    try {
+      const answer = await invoke("nas_login", { request: savedServerLogin(saved) });
+      if (answer.success) return;
+      console.warn(`[Orvane] ❌ Reconnect to ${saved.name} failed:`, answer.error, `(code: ${answer.error_code})`);
+    } catch (error) {
+      console.warn(`[Orvane] ❌ Reconnect to ${saved.name} failed:`, error);
+    }
+    await logoutQuietly();
+    if (get().activeNas?.id === active.id) set({ activeNas: null });
+    setStatus(active.id, "offline");
+  };
+
+  return {
+    ...initialConnectionState,
+
+    loadConnections: async () => {
+      set({ listState: "pending", loadError: null });
+      let list: NasConnection[];
+      try {
+        const stored = await invoke("secure_load", { userUid: storeUserId, key: storeEntry });
+        list = typeof stored === "string" && stored !== "" ? parseSavedList(stored) : await moveOlderList();
+      } catch (error) {
+        console.warn("Failed to load connections:", error);
+        set({ listState: "unreadable", loadError: errorText(error) || "Unknown error" });
+        return;
+      }
+      set({ connections: list, listState: "loaded", loadError: null });
+      window.setTimeout(() => void get().checkAllConnections(), checkDelayMs);
+    },
+
+    checkAllConnections: async () => {
+      const snapshot = get().connections;
+      console.log(`[Orvane] Auto-checking ${snapshot.length} NAS connection(s)...`);
+      for (const nas of snapshot) {
+        if (!nas.host || !nas.password) {
+          console.log(`[Orvane] Skipping ${nas.name}: no host or password stored`);
+          continue;
+        }
+        if ((await checkOne(nas)) === "stopped") {
+          console.log("[Orvane] Auto-check stopped: a server is being connected.");
+          break;
+        }
+      }
+      console.log("[Orvane] Auto-check complete.");
+    },
+
+    connectToNas: async (id) => {
+      const nas = get().connections.find((candidate) => candidate.id === id);
+      if (!nas) return false;
+      if (!nas.password) {
+        console.warn(`[Orvane] Cannot connect to ${nas.name}: no password stored. Delete and re-add.`);
+        return false;
+      }
+      console.log(`[Orvane] Connecting to ${nas.name}...`, deviceTokenNote(nas));
+      set({ isConnecting: true, sessionClaimed: true, connections: withStatus(id, "connecting") });
+      let connected = false;
+      await runSessionJob(async () => {
+        try {
+          const answer = await invoke("nas_login", { request: savedServerLogin(nas) });
+          if (answer.success) {
+            console.log(`[Orvane] ✅ Connected to ${nas.name} (admin: ${answer.is_admin})`);
+            const merged = mergeIntoList(id, answer) ?? mergeLogin(nas, answer);
+            set({ activeNas: merged, isConnecting: false });
+            connected = true;
+            return;
+          }
+          console.warn(`[Orvane] ❌ Connect to ${nas.name} failed:`, answer.error, `(code: ${answer.error_code})`);
+        } catch {
+          // Only the status dot tells: the card goes back to offline.
+        }
+        set({ isConnecting: false, connections: withStatus(id, "offline") });
+      });
+      return connected;
+    },
+
+    addConnection: (nas) => {
+      const refused = listLockedReason(get());
+      if (refused) {
+        console.warn("[Orvane] Server not saved:", refused);
+        return false;
+      }
+      const copy = { ...nas, updatedAt: new Date().toISOString() };
+      const list = [...get().connections.filter((other) => other.id !== nas.id), copy];
+      saveList(list);
+      set({ connections: list });
+      return true;
+    },
+
+    removeConnection: (id) => {
+      const refused = listLockedReason(get());
+      if (refused) {
+        console.warn("[Orvane] Server not removed:", refused);
+        return false;
+      }
+      const list = get().connections.filter((nas) => nas.id !== id);
+      saveList(list);
+      set({ connections: list, ...(get().activeNas?.id === id ? { activeNas: null } : {}) });
+      return true;
+    },
+
+    setActiveNas: (nas) => set({ activeNas: nas }),
+
+    startNewList: () => {
+      if (get().listState !== "unreadable") return;
+      set({ listState: "loaded", loadError: null, connections: [] });
+    },
+
+    loginFromDialog: (typed, mode) =>
+      new Promise<DialogLoginOutcome>((resolve) => {
+        const refused = listLockedReason(get());
+        if (refused) {
+          resolve({ kind: "failed", message: refused });
+          return;
+        }
+        const request = typedLoginRequest(typed);
+        if (mode === "connect") set({ sessionClaimed: true });
+        void runSessionJob(async () => {
+          let answer: LoginResponse;
+          try {
+            answer = await invoke("nas_login", { request });
+          } catch (error) {
+            resolve({ kind: "failed", message: errorText(error) || "Failed" });
+            return;
+          }
+          if (!answer.success) {
+            resolve(
+              answer.error === twoStepRequired
+                ? { kind: "code-required" }
+                : { kind: "failed", message: answer.error || "Failed" },
+            );
+            return;
+          }
+          const record = recordFromLogin(request, answer, new Date());
+          get().addConnection(record);
+          if (mode === "connect") {
+            set({ activeNas: get().connections.find((nas) => nas.id === record.id) ?? record });
+            resolve({ kind: "added", record, answer });
+            return;
+          }
+          // The dialog shows its result at once; the session is put right behind its back.
+          resolve({ kind: "added", record, answer });
+          await restoreAfterTest();
+        });
+      }),
+  };
+});

@@ -15,7 +15,9 @@ describe("AppLayout", () => {
         connections: [active, makeNas({ id: "b", name: "Target", status: "connecting" })],
       },
     });
-    expect(screen.getByText("Target")).toHaveClass("nas-loading__name");
+    // The rack's card carries the name too; the overlay's line is the one that counts here.
+    expect(document.querySelector(".nas-loading__name")).toHaveTextContent(/^Target$/);
+    expect(screen.getByRole("complementary", { name: "Servers" })).toBeInTheDocument();
     expect(screen.getByRole("navigation")).toBeInTheDocument();
     expect(screen.queryByText("Select a Synology Server")).not.toBeInTheDocument();
   });

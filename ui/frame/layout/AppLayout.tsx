@@ -1,6 +1,7 @@
 import { Outlet } from "react-router";
 import { useAudioStore } from "../../media/audioStore";
 import { useConnectionStore } from "../../servers/connectionStore";
+import { ServerRack } from "../../servers/ServerRack";
 import { TitleBar } from "../titlebar/TitleBar";
 import { AppFooter } from "./AppFooter";
 import { ConnectingOverlay } from "./ConnectingOverlay";
@@ -36,6 +37,7 @@ export function AppLayout() {
       </div>
       <TitleBar />
       <div className="app-layout__body">
+        <ServerRack />
         <NavSidebar />
         <main className="app-layout__content">
           <LayoutContent />
