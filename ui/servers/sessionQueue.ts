@@ -15,7 +15,7 @@ export function runSessionJob(job: Job): Promise<void> {
   return run;
 }
 
-/** Waits until everything queued so far has finished. */
-export function sessionQueueIdle(): Promise<void> {
-  return tail;
+/** Forgets whatever is queued; for tests that leave a job waiting on purpose. */
+export function resetSessionQueue(): void {
+  tail = Promise.resolve();
 }
