@@ -55,6 +55,11 @@ FifoLock::Guard FifoLock::try_lock() {
     return Guard(this);
 }
 
+std::size_t FifoLock::waiting() {
+    std::lock_guard guard(m_mutex);
+    return m_waiters.size();
+}
+
 void FifoLock::unlock() {
     std::unique_lock guard(m_mutex);
     if (m_waiters.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
-
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -14,9 +14,9 @@ namespace orvane {
 // the guarded value. Ownership is handed directly from the releasing holder to the oldest waiter,
 // so no newcomer can overtake a waiter that queued earlier.
 class FifoLock {
-public:
+  public:
     class Guard {
-    public:
+      public:
         Guard() = default;
         explicit Guard(FifoLock* lock) : m_lock(lock) {}
         Guard(Guard&& other) noexcept : m_lock(std::exchange(other.m_lock, nullptr)) {}
@@ -28,7 +28,7 @@ public:
         void release();
         bool holds() const { return m_lock != nullptr; }
 
-    private:
+      private:
         FifoLock* m_lock = nullptr;
     };
 
@@ -41,7 +41,10 @@ public:
     // Takes the lock only when nobody holds it or waits for it.
     Guard try_lock();
 
-private:
+    // How many callers are queued behind the holder; lets tests order arrivals exactly.
+    std::size_t waiting();
+
+  private:
     void unlock();
 
     std::mutex m_mutex;
@@ -51,15 +54,15 @@ private:
 
 // A value behind its own FifoLock. lock() yields an accessor that keeps the lock while it lives.
 template <class T> class Guarded {
-public:
+  public:
     class Access {
-    public:
+      public:
         Access(FifoLock::Guard guard, T* value) : m_guard(std::move(guard)), m_value(value) {}
         T& operator*() const { return *m_value; }
         T* operator->() const { return m_value; }
         void release() { m_guard.release(); }
 
-    private:
+      private:
         FifoLock::Guard m_guard;
         T* m_value;
     };
@@ -72,7 +75,7 @@ public:
         co_return Access(std::move(guard), &m_value);
     }
 
-private:
+  private:
     FifoLock m_lock;
     T m_value{};
 };
