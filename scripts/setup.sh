@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libboost1.81-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libbrotli-dev
   libwebkit2gtk-4.1-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth webkit2gtk-driver iproute2 python3 python3-cryptography
+  xvfb xauth webkit2gtk-driver openbox iproute2 python3 python3-cryptography
   nodejs npm
 )
 missing=()

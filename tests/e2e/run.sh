@@ -57,6 +57,12 @@ wait_for "Xvfb" 100 test -s "$scratch/display"
 export DISPLAY=":$(head -n1 "$scratch/display")"
 unset WAYLAND_DISPLAY
 
+# Maximising and restoring are requests to a window manager; without one they change nothing.
+if command -v openbox >/dev/null; then
+  openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+  pids+=($!)
+fi
+
 # The driver's own log is kept for a failed run to be read afterwards.
 mkdir -p artifacts
 port=$(free_port)
