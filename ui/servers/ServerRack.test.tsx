@@ -268,6 +268,11 @@ describe("cards", () => {
     expect(store().activeNas).toMatchObject({ id: "nas-a", name: "Cellar" });
     await flush();
     expect(backend.saves).toHaveLength(2);
+
+    fireEvent.click(within(screen.getByRole("button", { name: "Beta" })).getByTitle("Rename"));
+    fill("Server name", "Attic");
+    fireEvent.blur(screen.getByLabelText("Server name"));
+    expect(store().connections.map((n) => n.name)).toEqual(["Cellar", "Attic"]);
     expect(backend.sessionCalls).toEqual([]);
   });
 

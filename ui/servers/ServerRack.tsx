@@ -1,4 +1,4 @@
-import { useEffect, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { ChevronLeft, ChevronRight, Pencil, Plus, Server, Trash2, TriangleAlert } from "lucide-react";
 import { AppLogo } from "../frame/AppLogo";
 import { useDialog } from "../frame/dialog/useDialog";
@@ -20,7 +20,14 @@ function ServerCard({ nas, active, collapsed }: CardProps) {
   const addConnection = useConnectionStore((s) => s.addConnection);
   const removeConnection = useConnectionStore((s) => s.removeConnection);
   const setActiveNas = useConnectionStore((s) => s.setActiveNas);
-  const [renameText, setRenameText] = useState<string | null>(null);
+  const [renameText, setRenameTextState] = useState<string | null>(null);
+  // Enter unmounts the field, and the field may still report losing focus afterwards: the ref
+  // makes sure one edit commits once.
+  const renameRef = useRef<string | null>(null);
+  const setRenameText = (text: string | null) => {
+    renameRef.current = text;
+    setRenameTextState(text);
+  };
 
   const picture = findModelPicture(nas.model);
   const renaming = renameText !== null;
@@ -33,8 +40,8 @@ function ServerCard({ nas, active, collapsed }: CardProps) {
   const stop = (event: MouseEvent) => event.stopPropagation();
 
   const commitRename = () => {
-    if (renameText === null) return;
-    const name = renameText.trim();
+    if (renameRef.current === null) return;
+    const name = renameRef.current.trim();
     setRenameText(null);
     const state = useConnectionStore.getState();
     if (name === "" || !state.connections.some((other) => other.id === nas.id)) return;

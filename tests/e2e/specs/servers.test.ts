@@ -1,0 +1,181 @@
+// Saved servers in the real program against the fake DSM server: adding one by address over
+// HTTPS, the rack, the NAS Account screen, a two-step account whose device is remembered, the
+// list read back from the secure store after a restart, and logging out.
+import { existsSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { buildDir, launchProgram, startService, type Program, type Service } from '../harness/index.js';
+
+// The fake NAS as a process of its own (the library beside it shares its name stem).
+const fakeDsmServer =
+  process.env.ORVANE_FAKE_DSM_SERVER ?? path.join(buildDir, 'tests', 'fake_dsm', 'fake_dsm_server');
+
+interface FakePorts {
+  http: number;
+  https: number;
+}
+
+interface LoggedRequest {
+  sequence: number;
+  path: string;
+  query: Record<string, string>;
+  form: Record<string, string>;
+}
+
+const uiTimeout = { timeout: 20_000, interval: 100 };
+
+describe('saved servers', () => {
+  let fake: Service;
+  let ports: FakePorts;
+  let program: Program;
+
+  const control = async <T>(name: string): Promise<T> => {
+    const reply = await fetch(`http://127.0.0.1:${ports.http}/__fake/${name}`);
+    return (await reply.json()) as T;
+  };
+
+  const authRequests = async (): Promise<LoggedRequest[]> => {
+    const { requests } = await control<{ requests: LoggedRequest[] }>('log');
+    return requests.filter((r) => (r.query.api ?? r.form.api) === 'SYNO.API.Auth');
+  };
+
+  const param = (request: LoggedRequest, key: string) => request.query[key] ?? request.form[key];
+
+  const cards = () => program.browser.$$('.nas-sidebar__card');
+
+  const cardStatus = async (index: number) => {
+    const card = (await cards())[index];
+    const dot = await card.$('.nas-sidebar__card-status');
+    return ((await dot.getAttribute('class')) ?? '').replace(/.*--/, '');
+  };
+
+  async function addServer(username: string, password: string, code?: string) {
+    const { browser } = program;
+    await browser.$('.nas-sidebar__add-btn').click();
+    await browser.$('.nas-modal').waitForExist(uiTimeout);
+    // The namespace has no private network: the scan ends with its error block.
+    await browser.$('.nas-discovery__empty--error').waitForExist(uiTimeout);
+    await browser.$('button*=Enter address manually').click();
+    await browser.$('#m-addr').setValue(`https://127.0.0.1:${ports.https}`);
+    await browser.$('#m-user').setValue(username);
+    await browser.$('#m-pass').setValue(password);
+    return async () => {
+      await browser.$('.nas-modal__actions button[type=submit]').click();
+      if (code !== undefined) {
+        await browser.$('#m-otp').waitForExist(uiTimeout);
+        await browser.$('#m-otp').setValue(code);
+        await browser.$('.nas-modal__actions button[type=submit]').click();
+      }
+      await browser.$('.nas-modal').waitForExist({ ...uiTimeout, reverse: true });
+    };
+  }
+
+  beforeAll(async () => {
+    const started = await startService(fakeDsmServer, {
+      args: ['--bind', '127.0.0.1'],
+      ready: /^\{.*"https".*\}$/m,
+    });
+    fake = started.service;
+    ports = JSON.parse(started.ready[0]) as FakePorts;
+    program = await launchProgram({ label: 'servers' });
+    await program.browser.$('.nas-sidebar').waitForExist(uiTimeout);
+  });
+
+  afterAll(async () => {
+    await program?.stop();
+    await fake?.stop();
+  });
+
+  it('adds a server by address over HTTPS and connects to it', async () => {
+    const { browser } = program;
+    const connect = await addServer('admin', 'admin-pass');
+    await program.screenshot('servers-dialog');
+    await connect();
+
+    await browser.$('.nas-sidebar__card--active').waitForExist(uiTimeout);
+    expect(await cards().length).toBe(1);
+    expect(await cardStatus(0)).toBe('online');
+    expect(await browser.$('.nas-sidebar__card-name').getText()).toBe('fake-nas');
+    expect(await browser.$('.nas-sidebar__card-model').getText()).toBe('DS920+');
+    await program.screenshot('servers-rack');
+  });
+
+  it('shows the account of the active server', async () => {
+    const { browser } = program;
+    await browser.$('button[title="NAS Account"]').click();
+    await browser.$('.nas-account__grid').waitForExist(uiTimeout);
+    const text = await browser.$('.nas-account__grid').getText();
+    expect(text).toContain('admin');
+    expect(text).toContain(`127.0.0.1:${ports.https}`);
+    expect(text.toUpperCase()).toContain('ONLINE');
+    expect(text.toUpperCase()).toContain('ADMIN');
+    expect(text).toContain('DSM 7.2.1-69057 Update 5');
+    await program.screenshot('servers-account');
+  });
+
+  it('asks a two-step account for its code once, then logs in with the remembered device', async () => {
+    const { browser } = program;
+    const connect = await addServer('otp', 'otp-pass', '123456');
+    await connect();
+    await browser.waitUntil(async () => (await cards().length) === 2, uiTimeout);
+
+    const stored = JSON.parse(
+      await program.invoke<string>('secure_load', { userUid: 'local-desktop', key: 'nas_connections' }),
+    ) as Array<{ username: string; device_id?: string; sid?: string }>;
+    expect(stored.find((n) => n.username === 'otp')?.device_id).toMatch(/.+/);
+    expect(JSON.stringify(stored)).not.toContain('"sid"');
+
+    // Away to the other server and back: the card's login sends the device token, no code.
+    await (await cards())[0].click();
+    await browser.waitUntil(async () => (await cardStatus(0)) === 'online', uiTimeout);
+    const before = (await authRequests()).length;
+    await (await cards())[1].click();
+    await browser.waitUntil(
+      async () => ((await (await cards())[1].getAttribute('class')) ?? '').includes('--active'),
+      uiTimeout,
+    );
+    const login = (await authRequests()).slice(before).find((r) => param(r, 'method') === 'login');
+    expect(login && param(login, 'account')).toBe('otp');
+    expect(login && param(login, 'otp_code')).toBeUndefined();
+    expect(login && param(login, 'device_id')).toBeDefined();
+    expect(await cardStatus(1)).toBe('online');
+  });
+
+  it('still lists both servers after a restart, read back from the secure store on disk', async () => {
+    program = await program.restart();
+    const storeFolder = path.join(program.home.dataHome, 'com.orvane.desktop');
+    const storeFile = path.join(storeFolder, 'localdesktop.enc');
+    expect(existsSync(path.join(storeFolder, '.master.key'))).toBe(true);
+    expect(existsSync(storeFile)).toBe(true);
+    const onDisk = readFileSync(storeFile, 'utf8');
+    expect(onDisk).not.toContain('admin-pass');
+    expect(onDisk).not.toContain('fake-nas');
+
+    const { browser } = program;
+    await browser.waitUntil(async () => (await cards().length) === 2, uiTimeout);
+    expect(await browser.$$('.nas-sidebar__card-name').map((el) => el.getText())).toEqual([
+      'fake-nas',
+      'fake-nas',
+    ]);
+    // The start-up check logs in to each (the two-step one with its device token) and out again.
+    await browser.waitUntil(
+      async () => (await cardStatus(0)) === 'online' && (await cardStatus(1)) === 'online',
+      uiTimeout,
+    );
+    expect(await browser.$$('.nas-sidebar__card--active').length).toBe(0);
+    await program.screenshot('servers-rack-after-restart');
+  });
+
+  it('logs out of the server it connected to', async () => {
+    const { browser } = program;
+    await (await cards())[0].click();
+    await browser.$('.nas-sidebar__card--active').waitForExist(uiTimeout);
+    const before = (await authRequests()).length;
+    const { sessions } = await control<{ sessions: number }>('info');
+
+    expect(await program.invoke('nas_logout')).toBeNull();
+    const logout = (await authRequests()).slice(before).find((r) => param(r, 'method') === 'logout');
+    expect(logout).toBeDefined();
+    expect((await control<{ sessions: number }>('info')).sessions).toBe(sessions - 1);
+  });
+});
