@@ -15,6 +15,9 @@ export function AppLogo({ size = 48, className = "" }: AppLogoProps) {
       className={`orvane-logo ${className}`.trim()}
       alt="Orvane"
       draggable={false}
+      // Decoded off the paint path, the picture stayed blank in the web view until something
+      // else repainted it.
+      decoding="sync"
     />
   );
 }

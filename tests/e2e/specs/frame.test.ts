@@ -24,7 +24,7 @@ describe('the frame', () => {
         ),
       { timeout: 10_000, interval: 100 },
     );
-    await new Promise((resolve) => setTimeout(resolve, 600));
+    await new Promise((resolve) => setTimeout(resolve, 2_000));
   };
 
   const theme = () =>
