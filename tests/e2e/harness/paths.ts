@@ -19,7 +19,7 @@ export const programBinary =
 export const shellProbeBinary =
   process.env.ORVANE_SHELL_PROBE ?? path.join(buildDir, 'platform', 'tests', 'shell_probe');
 export const fakeDsmBinary =
-  process.env.ORVANE_FAKE_DSM ?? path.join(buildDir, 'tests', 'fake_dsm', 'fake_dsm');
+  process.env.ORVANE_FAKE_DSM ?? path.join(buildDir, 'tests', 'fake_dsm', 'fake_dsm_server');
 
 export const artifactsDir = path.join(e2eRoot, 'artifacts');
 

@@ -14,11 +14,17 @@ export class Service {
   private out = '';
   private err = '';
   private exit: Promise<number | null>;
+  private failure: Error | null = null;
 
   constructor(readonly child: ChildProcess) {
+    // A binary that cannot be started reports it here, not as an exit.
+    child.once('error', (error) => (this.failure = error));
     child.stdout?.setEncoding('utf8').on('data', (chunk: string) => (this.out += chunk));
     child.stderr?.setEncoding('utf8').on('data', (chunk: string) => (this.err += chunk));
-    this.exit = new Promise((resolve) => child.once('exit', (code) => resolve(code)));
+    this.exit = new Promise((resolve) => {
+      child.once('exit', (code) => resolve(code));
+      child.once('error', () => resolve(null));
+    });
   }
 
   stdout(): string {
@@ -34,6 +40,7 @@ export class Service {
     for (;;) {
       const match = this.out.match(pattern);
       if (match) return match;
+      if (this.failure) throw new Error(`${String(this.child.spawnfile)} could not start: ${this.failure.message}`);
       if (this.child.exitCode !== null) {
         throw new Error(`${String(this.child.spawnfile)} ended with ${this.child.exitCode}:\n${this.err}`);
       }
@@ -43,7 +50,7 @@ export class Service {
   }
 
   async stop(): Promise<void> {
-    if (this.child.exitCode !== null || this.child.signalCode !== null) return;
+    if (this.failure || this.child.exitCode !== null || this.child.signalCode !== null) return;
     this.child.kill('SIGTERM');
     const timer = setTimeout(() => this.child.kill('SIGKILL'), 5_000);
     await this.exit;
