@@ -24,7 +24,7 @@ describe('the frame', () => {
         ),
       { timeout: 10_000, interval: 100 },
     );
-    await new Promise((resolve) => setTimeout(resolve, 2_000));
+    await new Promise((resolve) => setTimeout(resolve, 3_500));
   };
 
   const theme = () =>
