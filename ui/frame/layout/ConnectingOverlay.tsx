@@ -2,6 +2,8 @@ import { useEffect, useState } from "react";
 import "./ConnectingOverlay.css";
 
 const dotSteps = ["", ".", "..", "..."];
+/** One full round of the dots, from none to three. */
+const dotCycleMs = 1500;
 const particleCount = 20;
 
 function randomBetween(low: number, high: number): number {
@@ -12,7 +14,10 @@ export function ConnectingOverlay({ nasName }: { nasName?: string }) {
   const [step, setStep] = useState(0);
 
   useEffect(() => {
-    const timer = window.setInterval(() => setStep((s) => (s + 1) % dotSteps.length), 1500);
+    const timer = window.setInterval(
+      () => setStep((s) => (s + 1) % dotSteps.length),
+      dotCycleMs / dotSteps.length,
+    );
     return () => window.clearInterval(timer);
   }, []);
 
