@@ -28,6 +28,16 @@ void DsmState::replace_scenario(Scenario scenario) {
     m_sessions.clear();
     m_failed_logins.clear();
     m_device_tokens.clear();
+    m_live_sections.clear();
+}
+
+nlohmann::json& DsmState::live_section(const std::string& name) {
+    auto it = m_live_sections.find(name);
+    if (it != m_live_sections.end())
+        return it->second;
+    const auto& document = m_scenario.document;
+    auto source = document.find(name);
+    return m_live_sections[name] = source != document.end() ? *source : nlohmann::json();
 }
 
 std::chrono::steady_clock::time_point DsmState::now() const {

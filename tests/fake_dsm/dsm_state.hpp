@@ -42,6 +42,10 @@ class DsmState {
     void end_session(const std::string& sid) { m_sessions.erase(sid); }
     std::size_t session_count() const { return m_sessions.size(); }
 
+    // The changeable copy of one section of the scenario document ("files", "users"...), for
+    // APIs that change what later requests see; null when the document has no such section.
+    nlohmann::json& live_section(const std::string& name);
+
     bool is_blocked(const std::string& peer) const;
     void record_failed_login(const std::string& peer);
     void forget_failed_logins(const std::string& peer) { m_failed_logins.erase(peer); }
@@ -66,6 +70,7 @@ class DsmState {
     std::map<std::string, Session> m_sessions;
     std::map<std::string, FailedLogins> m_failed_logins;
     std::multimap<std::string, std::string> m_device_tokens; // account -> token
+    std::map<std::string, nlohmann::json> m_live_sections;
 };
 
 // Unguessable text for sids, SynoTokens and device tokens.

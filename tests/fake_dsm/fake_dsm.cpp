@@ -13,7 +13,7 @@ using asio::ip::tcp;
 
 FakeDsm::Impl::Impl(StartOptions start_options)
     : work(io.get_executor()), http_acceptor(io), https_acceptor(io), no_http_acceptor(io),
-      options(std::move(start_options)), state(options.scenario) {}
+      options(std::move(start_options)), state(options.scenario), faults(options.scenario.faults) {}
 
 FakeDsm::Impl::~Impl() {
     stop();
@@ -211,6 +211,8 @@ std::vector<Fault> FakeDsm::faults() const {
 
 void FakeDsm::replace_scenario(Scenario scenario) {
     std::lock_guard lock(m_impl->mutex);
+    for (const auto& fault : scenario.faults)
+        m_impl->faults.push_back(fault);
     m_impl->state.replace_scenario(std::move(scenario));
 }
 

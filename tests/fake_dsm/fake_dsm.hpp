@@ -92,8 +92,8 @@ class FakeDsm {
     void clear_faults();
     std::vector<Fault> faults() const;
 
-    // Replaces the scenario; every session, failed-login count and handed-out device token
-    // is forgotten.
+    // Replaces the scenario; every session, failed-login count, handed-out device token and
+    // change that requests made is forgotten. The scenario's own faults are added.
     void replace_scenario(Scenario scenario);
     Scenario scenario() const;
 

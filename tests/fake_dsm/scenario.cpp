@@ -173,6 +173,16 @@ Result<Scenario> parse_scenario(const json& document) {
     for (auto& step : steps)
         if (!step)
             return std::move(step).take_error();
+    if (auto it = document.find("faults"); it != document.end()) {
+        if (!it->is_array())
+            return fail("scenario: faults must be a list");
+        for (const auto& value : *it) {
+            auto fault = parse_fault(value);
+            if (!fault)
+                return fail("scenario: " + fault.error());
+            scenario.faults.push_back(std::move(*fault));
+        }
+    }
     if (auto it = document.find("dsm"); it != document.end())
         if (auto status = parse_dsm_info(*it, scenario.dsm); !status)
             return std::move(status).take_error();

@@ -5,6 +5,7 @@
 // has a default, so a test names only what it cares about.
 
 #include "core/result.hpp"
+#include "tests/fake_dsm/fault.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -75,6 +76,8 @@ struct Scenario {
     std::chrono::seconds block_duration{600};
     // A session unused for longer answers 119; 0 never expires.
     std::chrono::seconds session_idle_timeout{0};
+    // Switched on when the scenario is put in place ("faults": [...], see fault.hpp).
+    std::vector<Fault> faults;
     // The whole document as read, for the sections that API handlers read themselves
     // (files, photos, users, packages, containers...). Empty for a scenario built in code.
     nlohmann::json document = nlohmann::json::object();

@@ -74,6 +74,11 @@ http::response<http::string_body> to_message(const HttpReply& reply, unsigned ve
     return message;
 }
 
+// curl asks before it sends a large body, and waits a second for leave when not answered.
+bool wants_continue(const http::request<http::string_body>& message) {
+    return lower(std::string(message[http::field::expect])) == "100-continue";
+}
+
 // Waits until the client hangs up: a stalled reply never comes.
 template <class Stream> asio::awaitable<void> wait_for_hang_up(Stream& stream) {
     char sink[512];
@@ -117,6 +122,14 @@ asio::awaitable<void> serve_requests(Stream& stream, FakeDsm::Impl& impl, Listen
     for (;;) {
         http::request_parser<http::string_body> parser;
         parser.body_limit(64 * 1024 * 1024);
+        auto [head_error, head] =
+            co_await http::async_read_header(stream, buffer, parser, tuple_awaitable);
+        if (head_error)
+            co_return;
+        if (wants_continue(parser.get())) {
+            static constexpr std::string_view proceed = "HTTP/1.1 100 Continue\r\n\r\n";
+            co_await asio::async_write(stream, asio::buffer(proceed), tuple_awaitable);
+        }
         auto [error, n] = co_await http::async_read(stream, buffer, parser, tuple_awaitable);
         if (error)
             co_return;

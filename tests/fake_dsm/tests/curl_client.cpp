@@ -28,6 +28,8 @@ HttpResult CurlClient::perform(const std::string& url, const std::string* body,
     curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, &result.body);
     curl_easy_setopt(m_handle, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeout.count()));
     curl_easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
+    // Longer than any test's time-out: a server that never says "100 Continue" fails the test.
+    curl_easy_setopt(m_handle, CURLOPT_EXPECT_100_TIMEOUT_MS, 60'000L);
     if (m_trusted_pem.empty()) {
         curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYHOST, 0L);

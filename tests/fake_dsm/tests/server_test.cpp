@@ -54,6 +54,29 @@ TEST_F(ServerTest, FormBodyIsLoggedWithoutItsSecrets) {
     EXPECT_TRUE(log[0].secret_matches("passwd", "admin-pass"));
 }
 
+TEST_F(ServerTest, LargeBodyAfterExpectContinue) {
+    start();
+    client.set_timeout(std::chrono::seconds(5));
+    auto body = form({{"api", "SYNO.API.Info"},
+                      {"version", "1"},
+                      {"method", "query"},
+                      {"padding", std::string(200'000, 'x')}});
+    auto reply =
+        client.post_form(dsm->http_url() + "/webapi/entry.cgi", body, {"Expect: 100-continue"});
+    EXPECT_EQ(reply.code, CURLE_OK) << curl_easy_strerror(reply.code);
+    EXPECT_EQ(reply.json()["success"], true);
+}
+
+TEST_F(ServerTest, ScenarioFaultsAreSwitchedOn) {
+    auto scenario = parse_scenario(json::parse(
+        R"({"faults": [{"path": "/webman/info.cgi", "action": "html_502", "times": 1}]})"));
+    ASSERT_TRUE(scenario.ok()) << scenario.error();
+    start(*scenario);
+    EXPECT_EQ(client.get(dsm->http_url() + "/webman/info.cgi").status, 502);
+    EXPECT_EQ(client.get(dsm->http_url() + "/webman/info.cgi").status, 200);
+    EXPECT_FALSE(parse_scenario(json::parse(R"({"faults": [{"action": "explode"}]})")).ok());
+}
+
 TEST_F(ServerTest, HttpsCertificateVerifiesAgainstItsOwnPemAndCanBeSupplied) {
     auto supplied = generate_self_signed_certificate("fake-nas", "127.0.0.1");
     ASSERT_TRUE(supplied.ok()) << supplied.error();
