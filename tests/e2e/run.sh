@@ -19,9 +19,19 @@ ip link set lo up
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e-run.XXXXXX")
 pids=()
+descendants() { # every process below the given one, deepest last
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    echo "$child"
+    descendants "$child"
+  done
+}
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
+  # Whatever a failed run left behind (programs the driver started, their web processes) is
+  # found before the driver goes, while it is still their ancestor.
+  local pid leftovers
+  leftovers=$(descendants $$)
+  for pid in $leftovers; do
     kill "$pid" 2>/dev/null || true
   done
   for pid in "${pids[@]}"; do
