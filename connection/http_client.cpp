@@ -286,6 +286,8 @@ bool HttpClient::Engine::configure(Transfer& transfer) {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
     }
+    if (m_options.ca_bundle)
+        curl_easy_setopt(easy, CURLOPT_CAINFO, m_options.ca_bundle->c_str());
     if (m_options.connect_timeout)
         curl_easy_setopt(
             easy, CURLOPT_CONNECTTIMEOUT_MS,

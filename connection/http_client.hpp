@@ -25,6 +25,8 @@ struct HttpClientOptions {
     // None: the connection attempt is bounded only by the total time-out.
     std::optional<std::chrono::milliseconds> connect_timeout;
     CertificateCheck certificates = CertificateCheck::verify;
+    // A PEM file of the authorities trusted instead of the system's; none: the system's.
+    std::optional<std::string> ca_bundle{};
 };
 
 struct HttpHeader {

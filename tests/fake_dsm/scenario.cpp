@@ -116,6 +116,7 @@ Status parse_dsm_info(const json& value, DsmInfo& info) {
         read_member(value, "major", info.major, where),
         read_member(value, "minor", info.minor, where),
         read_member(value, "build", info.build, where),
+        read_member(value, "server_id", info.server_id, where),
     };
     for (auto& step : steps)
         if (!step)

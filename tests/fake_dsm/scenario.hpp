@@ -62,6 +62,8 @@ struct DsmInfo {
     int major = 7;
     int minor = 2;
     std::string build = "69057";
+    // The QuickConnect serverID; /webman/pingpong.cgi shows its MD5 as `ezid`.
+    std::string server_id = "1234567890";
 };
 
 struct Scenario {

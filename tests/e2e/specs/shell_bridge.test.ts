@@ -26,6 +26,14 @@ describe('the window shell', () => {
     await program?.home.remove();
   });
 
+  it('opens its window at 1280 x 800 and keeps it at least 960 x 640', async () => {
+    expect(await program.browser.getWindowSize()).toEqual({ width: 1280, height: 800 });
+    await program.browser.setWindowSize(500, 400);
+    await program.browser.waitUntil(async () => (await program.browser.getWindowSize()).width !== 1280);
+    expect(await program.browser.getWindowSize()).toEqual({ width: 960, height: 640 });
+    await program.browser.setWindowSize(1280, 800);
+  });
+
   it('answers from a worker thread and from the main thread with the data unchanged', async () => {
     expect(await program.invoke('echo', tricky)).toEqual(tricky);
     expect(await program.invoke('echo_sync', tricky)).toEqual(tricky);
