@@ -3,6 +3,8 @@
 #include "tests/fake_dsm/api_dispatch.hpp"
 #include "tests/fake_dsm/dsm_reply.hpp"
 
+#include <openssl/evp.h>
+
 namespace orvane::fake_dsm {
 
 namespace {
@@ -42,6 +44,27 @@ HttpReply info_page(const Scenario& scenario) {
                                    {"version", info.version_string}}}});
 }
 
+std::string md5_hex(std::string_view text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 0x0f]);
+    }
+    return out;
+}
+
+// What a QuickConnect client asks to learn that an address is the NAS of its ID.
+HttpReply pingpong_page(const Scenario& scenario) {
+    return json_reply(scenario, {{"boot_done", true},
+                                 {"disk_hibernation", false},
+                                 {"ezid", md5_hex(scenario.dsm.server_id)},
+                                 {"success", true}});
+}
+
 HttpReply login_page(const Scenario& scenario) {
     return html_reply(200, "<!DOCTYPE html><html><head><title>" + scenario.dsm.hostname +
                                " - Synology DiskStation</title></head><body>"
@@ -59,6 +82,8 @@ HttpReply route_nas(DsmState& state, const IncomingRequest& request) {
     }
     if (path == "/webman/info.cgi")
         return info_page(state.scenario());
+    if (path == "/webman/pingpong.cgi")
+        return pingpong_page(state.scenario());
     if (path == "/" || path == "/index.html" || path == "/webman/index.cgi")
         return login_page(state.scenario());
     return html_reply(404, "<!DOCTYPE html><html><body><h1>404 Not Found</h1></body></html>\n");
