@@ -178,8 +178,8 @@ describe('the window shell', () => {
 describe('the window shell across runs', () => {
   it('keeps local storage in its data folder', async () => {
     const first = await launchProgram({ binary: shellProbeBinary, label: 'probe-storage' });
+    // No pause before the restart: what the page stored must survive the window closing.
     await first.browser.execute(() => localStorage.setItem('orvane-theme', 'light'));
-    await new Promise((resolve) => setTimeout(resolve, 1_500));
     const second = await first.restart();
     expect(await second.browser.execute(() => localStorage.getItem('orvane-theme'))).toBe('light');
     await second.stop();
