@@ -2,6 +2,7 @@ import type { ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { AppLayout } from "./layout/AppLayout";
 import { EmptyState } from "./layout/EmptyState";
+import { DashboardScreen } from "../monitor/DashboardScreen";
 import { NasAccountScreen } from "../servers/NasAccountScreen";
 
 export interface ScreenRoute {
@@ -13,8 +14,8 @@ export interface ScreenRoute {
 // A screen takes its route's place when its folder arrives; until then the route shows the
 // frame's empty state rather than something that looks like a screen.
 export const screenRoutes: readonly ScreenRoute[] = [
-  { path: undefined, element: <EmptyState /> }, // Dashboard
-  { path: "dashboard", element: <EmptyState /> },
+  { path: undefined, element: <DashboardScreen /> },
+  { path: "dashboard", element: <DashboardScreen /> },
   { path: "files", element: <EmptyState /> },
   { path: "photos", element: <EmptyState /> },
   { path: "media", element: <EmptyState /> },

@@ -1,0 +1,318 @@
+import {
+  Bell,
+  CircleCheckBig,
+  Cpu,
+  HardDrive,
+  MemoryStick,
+  RefreshCw,
+  Search,
+  Server,
+  Shield,
+  TriangleAlert,
+  Wifi,
+} from "lucide-react";
+import type { ReactNode } from "react";
+import { findModelPicture } from "../frame/modelPictures";
+import { useConnectionStore } from "../servers/connectionStore";
+import {
+  barHeights,
+  cpuPercent,
+  diskSummaries,
+  fileSystemLabel,
+  formatCapacity,
+  identity,
+  installedPackages,
+  isDiskHealthy,
+  isPackageRunning,
+  memoryCaption,
+  memoryFigures,
+  packageName,
+  packagesShown,
+  ringDash,
+  storageTotals,
+  throughput,
+  volumeFillClass,
+  volumeSummaries,
+} from "./dashboardFigures";
+import { healthBadge, reading, statusBadge, unreadNotice, type Badge } from "./dashboardStatus";
+import { useSystemInfo } from "./useSystemInfo";
+import "./Dashboard.css";
+
+function MetricCard({
+  title,
+  icon,
+  tone,
+  span = 1,
+  aside,
+  children,
+}: {
+  title: string;
+  icon?: ReactNode;
+  tone?: "green" | "amber" | "blue";
+  span?: 1 | 2 | 3;
+  aside?: ReactNode;
+  children: ReactNode;
+}) {
+  return (
+    <section className={`metric-card metric-card--span-${span}`} aria-label={title}>
+      <header className="metric-card__header">
+        {icon && <span className={`metric-card__icon metric-card__icon--${tone}`}>{icon}</span>}
+        <h3 className="metric-card__title">{title}</h3>
+        {aside}
+      </header>
+      {children}
+    </section>
+  );
+}
+
+function BadgeView({ badge }: { badge: Badge }) {
+  return <span className={`dashboard__badge dashboard__badge--${badge.tone}`}>{badge.label}</span>;
+}
+
+function Gauge({ value, label, colour }: { value: number; label: string; colour: string }) {
+  return (
+    <div className="gauge">
+      <svg width="110" height="110" viewBox="0 0 110 110" aria-hidden="true">
+        <circle cx="55" cy="55" r="48" fill="none" stroke="var(--color-surface-3)" strokeWidth="6" />
+        <circle
+          cx="55"
+          cy="55"
+          r="48"
+          fill="none"
+          stroke={colour}
+          strokeWidth="6"
+          strokeLinecap="round"
+          strokeDasharray={ringDash(value, 301.6)}
+          transform="rotate(-90 55 55)"
+        />
+      </svg>
+      <div className="gauge__text">
+        <span className="gauge__value" style={{ color: colour }}>
+          {value}%
+        </span>
+        <span className="gauge__label">{label}</span>
+      </div>
+    </div>
+  );
+}
+
+function Row({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <div className="device-info__row">
+      <span className="device-info__label">{label}</span>
+      <span className="device-info__value">{children}</span>
+    </div>
+  );
+}
+
+export function DashboardScreen() {
+  const activeNas = useConnectionStore((s) => s.activeNas);
+  const { info, loading, error, overdue, history, refresh } = useSystemInfo();
+
+  const state = reading({ info, error, overdue, loading });
+  const who = identity(info, activeNas);
+  const picture = findModelPicture(who.model);
+  const health = healthBadge(state, info, who.temperature);
+  const cpu = cpuPercent(info);
+  const memory = memoryFigures(info);
+  const net = throughput(info);
+  const volumes = volumeSummaries(info);
+  const totals = storageTotals(volumes);
+  const disks = diskSummaries(info);
+  const fsLabel = fileSystemLabel(volumes);
+  const packages = installedPackages(info).slice(0, packagesShown);
+  const emptyText = (what: string) => (loading ? "Loading..." : `No ${what} data`);
+
+  return (
+    <div className="dashboard">
+      <div className="dashboard__topbar">
+        <h2 className="dashboard__heading">Dashboard</h2>
+        <select className="dashboard__nas-select" aria-label="NAS">
+          <option>{who.hostname || who.model}</option>
+        </select>
+        <Search size={16} className="dashboard__topbar-icon" aria-hidden="true" />
+        <Bell size={16} className="dashboard__topbar-icon" aria-hidden="true" />
+        <div className="dashboard__spacer" />
+        <button type="button" className="btn btn-ghost btn-icon" title="Refresh" onClick={refresh}>
+          <RefreshCw size={14} className={loading ? "dashboard__spin" : undefined} />
+        </button>
+      </div>
+
+      {error !== null && (
+        <div className="nas-login__status nas-login__status--error dashboard__banner" role="alert">
+          {error}
+        </div>
+      )}
+      {state === "unread" && (
+        <div className="nas-login__status nas-login__status--error dashboard__banner" role="status">
+          {unreadNotice}
+        </div>
+      )}
+
+      <div className="dashboard__grid">
+        <section className="metric-card metric-card--span-2 hero-card" aria-label="NAS">
+          <div className="hero-card__picture">
+            {picture ? <img src={picture} alt={who.model} /> : <Server size={64} />}
+          </div>
+          <div className="hero-card__text">
+            <h3 className="hero-card__name">Synology {who.model}</h3>
+            <span className={`hero-card__badge${health.tone === "warn" ? " hero-card__badge--warn" : ""}`}>
+              <Shield size={12} />
+              {health.label}
+            </span>
+          </div>
+        </section>
+
+        <MetricCard title="DEVICE INFO" icon={<Server size={14} />} tone="blue">
+          <Row label="DSM VERSION">{who.dsmVersion}</Row>
+          <Row label="UPTIME">{who.uptime || "—"}</Row>
+          <Row label="LAN IP">{activeNas?.host || "—"}</Row>
+          <Row label="SERIAL">{who.serial || "—"}</Row>
+          <Row label="TEMPERATURE">{who.temperature > 0 ? `${who.temperature}°C` : "—"}</Row>
+          <Row label="STATUS">
+            <BadgeView badge={statusBadge(state)} />
+          </Row>
+        </MetricCard>
+
+        <MetricCard title="CPU USAGE" icon={<Cpu size={14} />} tone="green">
+          <Gauge value={cpu} label="Usage" colour="var(--color-accent)" />
+          <div className="metric-card__caption">{who.model}</div>
+        </MetricCard>
+
+        <MetricCard title="MEMORY" icon={<MemoryStick size={14} />} tone="amber">
+          <Gauge value={memory.percent} label="Used" colour="var(--color-warning)" />
+          <div className="metric-card__caption">{memoryCaption(memory)}</div>
+        </MetricCard>
+
+        <MetricCard title="NETWORK" icon={<Wifi size={14} />} tone="blue">
+          <div className="network-bars" data-testid="network-bars">
+            {barHeights(history).map((height, index) => (
+              <span key={index} className="network-bars__bar" style={{ height: `${height}%` }} />
+            ))}
+          </div>
+          <div className="network-legend">
+            <span>Upload {net.uploadKBs} KB/s</span>
+            <span>Download {net.downloadKBs} KB/s</span>
+          </div>
+        </MetricCard>
+
+        <MetricCard title="STORAGE CAPACITY" icon={<HardDrive size={14} />} tone="green" span={2}>
+          {volumes.length === 0 ? (
+            <div className="metric-card__empty">{emptyText("storage")}</div>
+          ) : (
+            <div className="storage">
+              <div className="storage__ring">
+                <svg width="160" height="160" viewBox="0 0 160 160" aria-hidden="true">
+                  <defs>
+                    <linearGradient id="storage-gradient" x1="0" y1="0" x2="1" y2="1">
+                      <stop offset="0%" stopColor="#22C55E" />
+                      <stop offset="100%" stopColor="#06B6D4" />
+                    </linearGradient>
+                  </defs>
+                  <circle cx="80" cy="80" r="68" fill="none" stroke="rgba(100,100,100,.2)" strokeWidth="12" />
+                  <circle
+                    cx="80"
+                    cy="80"
+                    r="68"
+                    fill="none"
+                    stroke="url(#storage-gradient)"
+                    strokeWidth="12"
+                    strokeLinecap="round"
+                    strokeDasharray={ringDash(totals.percent, 427.3)}
+                    transform="rotate(-90 80 80)"
+                  />
+                </svg>
+                <div className="storage__ring-text">
+                  <span className="storage__percent">{totals.percent}%</span>
+                  <span className="storage__sum">
+                    {formatCapacity(totals.usedBytes)} / {formatCapacity(totals.totalBytes)}
+                  </span>
+                </div>
+              </div>
+              <div className="storage__volumes">
+                {volumes.map((volume) => (
+                  <div key={volume.id} className="storage-vol-row">
+                    <div className="storage-vol-row__head">
+                      <span className="storage-vol-row__name">{volume.name}</span>
+                      <span className="storage-vol-row__size">
+                        {volume.used} / {volume.total}
+                      </span>
+                    </div>
+                    <div className="storage-vol-row__track">
+                      <div className={volumeFillClass(volume.percent)} style={{ width: `${volume.percent}%` }} />
+                    </div>
+                  </div>
+                ))}
+              </div>
+            </div>
+          )}
+        </MetricCard>
+
+        <MetricCard
+          title="DISK HEALTH"
+          aside={fsLabel ? <span className="dashboard__badge dashboard__badge--info">{fsLabel}</span> : undefined}
+        >
+          {disks.length === 0 ? (
+            <div className="metric-card__empty">{emptyText("disk")}</div>
+          ) : (
+            <ul className="disk-list">
+              {disks.map((disk) => {
+                const healthy = isDiskHealthy(disk.status);
+                return (
+                  <li key={disk.id} className="disk-list__row">
+                    {healthy ? (
+                      <CircleCheckBig size={16} className="disk-list__icon--ok" />
+                    ) : (
+                      <TriangleAlert size={16} className="disk-list__icon--warn" />
+                    )}
+                    <span className="disk-list__bay">Bay {disk.slot}</span>
+                    <span className="disk-list__model">{`${disk.vendor} ${disk.model}`.trim()}</span>
+                    <span className={`dashboard__badge dashboard__badge--${healthy ? "success" : "warn"}`}>
+                      {healthy ? "Normal" : disk.status}
+                    </span>
+                  </li>
+                );
+              })}
+            </ul>
+          )}
+        </MetricCard>
+
+        <MetricCard title="INSTALLED PACKAGES" span={3}>
+          <table className="packages-table">
+            <thead>
+              <tr>
+                <th>Name</th>
+                <th>Version</th>
+                <th>Status</th>
+              </tr>
+            </thead>
+            <tbody>
+              {packages.length === 0 ? (
+                <tr>
+                  <td colSpan={3} className="metric-card__empty">
+                    {emptyText("package")}
+                  </td>
+                </tr>
+              ) : (
+                packages.map((pkg, index) => {
+                  const running = isPackageRunning(pkg);
+                  return (
+                    <tr key={`${pkg.id ?? ""}-${index}`}>
+                      <td>{packageName(pkg)}</td>
+                      <td>{pkg.version || "—"}</td>
+                      <td>
+                        <span className={`dashboard__badge dashboard__badge--${running ? "success" : "warn"}`}>
+                          {running ? "Running" : "Stopped"}
+                        </span>
+                      </td>
+                    </tr>
+                  );
+                })
+              )}
+            </tbody>
+          </table>
+        </MetricCard>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,55 @@
+// Calls a fetch now and then every `intervalMs` until stopped. A tick that falls due while the
+// previous call is still running sends nothing (calls must not pile up behind the session
+// lock) and is reported as overdue instead. Outcomes that arrive after stop() are dropped.
+
+export interface PollerEvents<T> {
+  onAnswer: (value: T) => void;
+  onFailure: (error: unknown) => void;
+  onOverdue: () => void;
+}
+
+export interface Poller {
+  /** Starts a call at once unless one is running; false when it did not. */
+  refresh: () => boolean;
+  stop: () => void;
+}
+
+export function startPoller<T>(fetch: () => Promise<T>, intervalMs: number, events: PollerEvents<T>): Poller {
+  let running = false;
+  let stopped = false;
+
+  const refresh = (): boolean => {
+    if (running || stopped) return false;
+    running = true;
+    let call: Promise<T>;
+    try {
+      call = fetch();
+    } catch (error) {
+      call = Promise.reject(error);
+    }
+    call.then(
+      (value) => {
+        running = false;
+        if (!stopped) events.onAnswer(value);
+      },
+      (error: unknown) => {
+        running = false;
+        if (!stopped) events.onFailure(error);
+      },
+    );
+    return true;
+  };
+
+  const timer = setInterval(() => {
+    if (!refresh()) events.onOverdue();
+  }, intervalMs);
+  refresh();
+
+  return {
+    refresh,
+    stop: () => {
+      stopped = true;
+      clearInterval(timer);
+    },
+  };
+}
