@@ -25,8 +25,4 @@ nas_get_connections(AppState state, std::optional<std::uint32_t>, std::optional<
     co_return co_await pending_nas_command(std::move(state), "nas_get_connections");
 }
 
-boost::asio::awaitable<CommandResult> nas_get_system_info(AppState state) {
-    co_return co_await pending_nas_command(std::move(state), "nas_get_system_info");
-}
-
 } // namespace orvane

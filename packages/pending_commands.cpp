@@ -18,10 +18,6 @@ boost::asio::awaitable<CommandResult> package_stop(AppState state, std::string) 
     co_return co_await pending_nas_command(std::move(state), "package_stop");
 }
 
-boost::asio::awaitable<CommandResult> package_list_installed(AppState state) {
-    co_return co_await pending_nas_command(std::move(state), "package_list_installed");
-}
-
 boost::asio::awaitable<CommandResult> package_list_server(AppState state) {
     co_return co_await pending_nas_command(std::move(state), "package_list_server");
 }

@@ -1,0 +1,65 @@
+// nas_get_system_info: who the NAS is, how busy it is, its storage and its packages.
+
+#include "connection/dsm_auth.hpp"
+#include "monitor/installed_packages.hpp"
+#include "monitor/monitor_commands.hpp"
+#include "monitor/system_info.hpp"
+
+namespace orvane {
+
+namespace {
+
+// A reply that could not be had reads as null: the screens show what the others gave.
+nlohmann::json kept(DsmResult result) {
+    if (!result)
+        return nullptr;
+    return std::move(result).value();
+}
+
+nlohmann::json data_of(const nlohmann::json& reply) {
+    if (!reply.is_object())
+        return nullptr;
+    auto it = reply.find("data");
+    return it == reply.end() ? nlohmann::json(nullptr) : *it;
+}
+
+DsmParams utilization_params() {
+    return {{"api", "SYNO.Core.System.Utilization"}, {"version", "1"}, {"method", "get"}};
+}
+
+DsmParams storage_params() {
+    return {{"api", "SYNO.Storage.CGI.Storage"}, {"version", "1"}, {"method", "load_info"}};
+}
+
+} // namespace
+
+boost::asio::awaitable<SystemReplies> read_system_replies(const NasSession& session) {
+    SystemReplies replies;
+    replies.dsm = kept(co_await get_dsm_info(session));
+    replies.utilization = kept(co_await dsm_get(session, "entry.cgi", utilization_params()));
+    replies.storage = kept(co_await dsm_get(session, "entry.cgi", storage_params()));
+    replies.packages = kept(co_await list_installed_packages(session));
+    co_return replies;
+}
+
+nlohmann::json system_info_answer(const SystemReplies& replies) {
+    nlohmann::json info = nlohmann::json::object();
+    info["dsm"] = data_of(replies.dsm);
+    info["utilization"] = data_of(replies.utilization);
+    info["storage"] = data_of(replies.storage);
+    info["packages"] = data_of(replies.packages);
+    return info;
+}
+
+boost::asio::awaitable<CommandResult> nas_get_system_info(AppState state) {
+    SystemReplies replies;
+    {
+        auto session = co_await state.session->lock();
+        if (!session->has_value())
+            co_return not_connected();
+        replies = co_await read_system_replies(**session);
+    }
+    co_return answer(system_info_answer(replies));
+}
+
+} // namespace orvane
