@@ -45,6 +45,8 @@ ApiTable build_api_table(const Scenario& scenario) {
     register_auth_api(table, scenario);
     register_compound_api(table, scenario);
     register_system_apis(table, scenario);
+    register_storage_api(table, scenario);
+    register_package_api(table, scenario);
     return table;
 }
 

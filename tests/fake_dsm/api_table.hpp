@@ -69,5 +69,7 @@ void register_info_api(ApiTable& table, const Scenario& scenario);
 void register_auth_api(ApiTable& table, const Scenario& scenario);
 void register_compound_api(ApiTable& table, const Scenario& scenario);
 void register_system_apis(ApiTable& table, const Scenario& scenario);
+void register_storage_api(ApiTable& table, const Scenario& scenario);
+void register_package_api(ApiTable& table, const Scenario& scenario);
 
 } // namespace orvane::fake_dsm
