@@ -1,0 +1,148 @@
+// nas_get_system_info end to end (a page call through the dispatcher to its answer) beside the
+// same four requests sent with plain libcurl over one kept-open connection to the same fake NAS.
+// Target: the command at most 1.15 times the plain requests.
+
+#include "connection/dsm_auth.hpp"
+#include "core/command_registry.hpp"
+#include "core/runtime.hpp"
+#include "platform/fake_shell.hpp"
+#include "tests/fake_dsm/fake_dsm.hpp"
+
+#include <benchmark/benchmark.h>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+#include <cstdio>
+#include <curl/curl.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace asio = boost::asio;
+
+std::unique_ptr<orvane::fake_dsm::FakeDsm> fake_nas;
+orvane::AppState app_state = orvane::make_app_state(orvane::new_proxy_target_slot());
+std::optional<orvane::NasSession> logged_in;
+
+// Logs in once on the worker pool, where the dispatcher runs the command: a session's client
+// stays on the executor of its first request.
+asio::awaitable<void> log_in(orvane::AppState state) {
+    auto session = orvane::new_session("127.0.0.1", fake_nas->ports().http, false);
+    orvane::LoginCredentials credentials{"admin", "admin-pass", std::nullopt, std::nullopt};
+    auto exchange = co_await orvane::login_core(session, credentials);
+    if (!exchange.result || !session.sid)
+        co_return;
+    logged_in = session;
+    auto slot = co_await state.session->lock();
+    *slot = std::move(session);
+}
+
+void start_nas() {
+    if (fake_nas)
+        return;
+    orvane::fake_dsm::StartOptions options;
+    options.protocols = orvane::fake_dsm::Protocols::http_only;
+    auto started = orvane::fake_dsm::FakeDsm::start(options);
+    if (!started) {
+        std::fprintf(stderr, "fake NAS: %s\n", started.error().c_str());
+        std::exit(1);
+    }
+    fake_nas = std::move(started).value();
+    asio::co_spawn(orvane::worker_executor(), log_in(app_state), asio::use_future).get();
+    if (!logged_in) {
+        std::fprintf(stderr, "fake NAS: the login failed\n");
+        std::exit(1);
+    }
+}
+
+void command(benchmark::State& state) {
+    start_nas();
+    for (auto _ : state) {
+        auto reply = std::make_shared<orvane::platform::FakeReply>();
+        auto call = orvane::platform::make_page_call("nas_get_system_info", "{}", reply);
+        orvane::dispatch_command(call, app_state);
+        auto answer = reply->wait_for_answer();
+        if (!answer || answer->outcome != orvane::platform::FakeReply::Outcome::resolved) {
+            state.SkipWithError("the command failed");
+            break;
+        }
+        benchmark::DoNotOptimize(answer);
+    }
+}
+
+size_t append_body(char* data, size_t size, size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+std::vector<std::string> request_urls() {
+    const std::string base = fake_nas->http_url() + "/webapi/entry.cgi?";
+    const std::string sid = "&_sid=" + *logged_in->sid;
+    return {base + "api=SYNO.DSM.Info&version=2&method=getinfo" + sid,
+            base + "api=SYNO.Core.System.Utilization&version=1&method=get" + sid,
+            base + "api=SYNO.Storage.CGI.Storage&version=1&method=load_info" + sid,
+            base + "api=SYNO.Core.Package&version=2&method=list" + sid};
+}
+
+void plain_requests(benchmark::State& state) {
+    start_nas();
+    CURL* easy = curl_easy_init();
+    curl_slist* headers = nullptr;
+    if (logged_in->syno_token && orvane::is_usable_syno_token(*logged_in->syno_token))
+        headers = curl_slist_append(headers, ("X-SYNO-TOKEN: " + *logged_in->syno_token).c_str());
+    std::string body;
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    const auto urls = request_urls();
+    for (auto _ : state) {
+        for (const auto& url : urls) {
+            body.clear();
+            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+            if (curl_easy_perform(easy) != CURLE_OK) {
+                state.SkipWithError("curl request failed");
+                break;
+            }
+            benchmark::DoNotOptimize(body);
+        }
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(easy);
+}
+
+BENCHMARK(plain_requests)->MinTime(2.0)->UseRealTime();
+BENCHMARK(command)->MinTime(2.0)->UseRealTime();
+
+// Keeps each benchmark's time per iteration so that the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto command_time = reporter.times.find("command/min_time:2.000/real_time");
+    auto plain_time = reporter.times.find("plain_requests/min_time:2.000/real_time");
+    if (command_time != reporter.times.end() && plain_time != reporter.times.end() &&
+        plain_time->second > 0)
+        std::printf("nas_get_system_info / four plain requests: %.3f (target <= 1.15)\n",
+                    command_time->second / plain_time->second);
+    benchmark::Shutdown();
+    // The worker pool and the session's client live on; leave without tearing them down.
+    std::fflush(stdout);
+    std::_Exit(0);
+}

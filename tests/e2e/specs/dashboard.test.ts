@@ -1,0 +1,168 @@
+// The Dashboard against the fake NAS with the demo scenario: logged in through the server rack,
+// it shows the NAS's figures, refreshes every 10 s only while shown, and says so when the NAS
+// does not answer without holding up other commands.
+import path from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { buildDir, launchProgram, repoRoot, startService, type Program, type Service } from '../harness/index.js';
+
+const fakeDsmServer = process.env.ORVANE_FAKE_DSM ?? path.join(buildDir, 'tests', 'fake_dsm', 'fake_dsm_server');
+const demoScenario = path.join(repoRoot, 'tests', 'fake_dsm', 'demo_scenario.json');
+const infoApi = 'SYNO.DSM.Info';
+
+interface LoggedRequest {
+  sequence: number;
+  query?: Record<string, string>;
+  form?: Record<string, string>;
+}
+
+function apiOf(request: LoggedRequest): string | undefined {
+  return request.query?.api ?? request.form?.api;
+}
+
+function sleep(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+describe('the Dashboard', () => {
+  let nas: Service;
+  let nasUrl = '';
+  let program: Program;
+
+  async function control<T>(route: string, body?: unknown): Promise<T> {
+    const reply = await fetch(`${nasUrl}/__fake/${route}`, {
+      method: body === undefined ? 'GET' : 'POST',
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    return (await reply.json()) as T;
+  }
+
+  async function requests(): Promise<LoggedRequest[]> {
+    return (await control<{ requests: LoggedRequest[] }>('log?since=0')).requests;
+  }
+
+  async function infoRequests(): Promise<number> {
+    return (await requests()).filter((request) => apiOf(request) === infoApi).length;
+  }
+
+  async function text(): Promise<string> {
+    return program.browser.execute(() => document.body.innerText);
+  }
+
+  async function waitForText(pattern: RegExp, timeout = 30_000): Promise<void> {
+    await program.browser.waitUntil(async () => pattern.test(await text()), {
+      timeout,
+      interval: 200,
+      timeoutMsg: `The screen never showed ${pattern}`,
+    });
+  }
+
+  // When each new SYNO.DSM.Info request arrived, watched from here for `ms`.
+  async function infoArrivals(ms: number): Promise<number[]> {
+    const arrivals: number[] = [];
+    let seen = await infoRequests();
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      await sleep(250);
+      const now = await infoRequests();
+      for (; seen < now; ++seen) arrivals.push(Date.now());
+    }
+    return arrivals;
+  }
+
+  beforeAll(async () => {
+    const started = await startService(fakeDsmServer, {
+      args: ['--scenario', demoScenario, '--only', 'http'],
+      ready: /"http":\s*(\d+)/,
+    });
+    nas = started.service;
+    nasUrl = `http://127.0.0.1:${started.ready[1]}`;
+
+    // A saved server in the program's store, as the Add Server dialog leaves it.
+    const first = await launchProgram({ label: 'dashboard' });
+    const saved = [
+      {
+        id: 'nas-1760000000000',
+        name: 'Atelier',
+        host: '127.0.0.1',
+        port: Number(started.ready[1]),
+        protocol: 'http',
+        username: 'demo',
+        password: 'demo-password',
+        model: 'DS923+',
+        dsm_version: null,
+        serial: null,
+        status: 'offline',
+        is_admin: true,
+        updatedAt: new Date().toISOString(),
+      },
+    ];
+    await first.invoke('secure_save', { userUid: 'local-desktop', key: 'nas_connections', data: JSON.stringify(saved) });
+    program = await first.restart();
+    const card = await program.browser.$('[role="button"][aria-label="Atelier"]');
+    await card.waitForExist({ timeout: 30_000 });
+    await card.click();
+  });
+
+  afterAll(async () => {
+    await program?.stop();
+    await nas?.stop();
+  });
+
+  it("shows the scenario's model, DSM version, utilization, volumes, disks and packages", async () => {
+    await waitForText(/Synology DS923\+/);
+    await waitForText(/Synology Photos/);
+    const shown = await text();
+    expect(shown).toContain('DSM 7.2.1-69057 Update 5');
+    expect(shown).toContain('ONLINE');
+    expect(shown).toContain('HEALTHY');
+    expect(shown).toContain('17%'); // CPU 12 + 5
+    expect(shown).toContain('Download 1800 KB/s'); // the total entry, not twice it
+    expect(shown).toContain('volume_1');
+    expect(shown).toContain('volume_2');
+    expect(shown).toContain('Seagate ST8000VN004-3CP101');
+    expect(shown).toContain('WDC WD40EFPX-68C6CN0');
+    expect(shown).toContain('Hyper Backup');
+    expect(shown).not.toContain('Text Editor'); // the twelfth package
+    await program.screenshot('dashboard-demo');
+  });
+
+  it('refreshes every 10 s while shown and not at all after leaving it', async () => {
+    const arrivals = await infoArrivals(25_000);
+    expect(arrivals.length).toBeGreaterThanOrEqual(2);
+    for (let i = 1; i < arrivals.length; ++i) {
+      const gap = arrivals[i] - arrivals[i - 1];
+      expect(gap).toBeGreaterThan(8_000);
+      expect(gap).toBeLessThan(12_500);
+    }
+
+    await (await program.browser.$('button[title="File Station"]')).click();
+    expect(await infoArrivals(12_000)).toHaveLength(0);
+    await (await program.browser.$('button[title="Dashboard"]')).click();
+    await waitForText(/Synology DS923\+/);
+  });
+
+  it('says the figures could not be read while the NAS does not answer, without starving other commands', async () => {
+    // The next information request is held for 30 s, so that poll stays in flight.
+    await control('faults', { api: infoApi, action: 'answer', delay_ms: 30_000, times: 1 });
+    await waitForText(/the figures could not be read/, 25_000);
+    const stalled = await text();
+    expect(stalled).not.toContain('ONLINE');
+    expect(stalled).not.toContain('HEALTHY');
+
+    // The proxy port does not wait for the session at all.
+    const before = Date.now();
+    expect(typeof (await program.invoke('get_proxy_port'))).toBe('number');
+    expect(Date.now() - before).toBeLessThan(3_000);
+
+    // Another NAS command waits only for the one poll in flight: no later poll gets in ahead.
+    const sentAt = (await requests()).length;
+    const list = await program.invoke<{ success: boolean }>('package_list_installed');
+    expect(list.success).toBe(true);
+    const after = (await requests()).slice(sentAt).map(apiOf);
+    const ours = after.lastIndexOf('SYNO.Core.Package');
+    expect(after.slice(0, ours).filter((api) => api === infoApi)).toHaveLength(0);
+
+    await waitForText(/ONLINE/, 20_000);
+    expect(await text()).not.toMatch(/could not be read/);
+  });
+});
