@@ -61,7 +61,10 @@ HttpRequest build_request(const NasSession& session, HttpMethod method, const st
 } // namespace
 
 HttpClientOptions session_client_options(std::chrono::milliseconds total_timeout) {
-    return HttpClientOptions{total_timeout, std::nullopt, CertificateCheck::accept_any};
+    HttpClientOptions options;
+    options.total_timeout = total_timeout;
+    options.certificates = CertificateCheck::accept_any;
+    return options;
 }
 
 NasSession new_session(std::string host, std::uint16_t port, bool use_https) {

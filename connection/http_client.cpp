@@ -134,8 +134,24 @@ bool is_redirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// A request's completion and the executor of the coroutine that awaits it.
+// A request's completion and the executor of the coroutine that awaits it. Move-only on
+// purpose: any_completion_handler takes an lvalue of itself for a handler to wrap, and its move
+// assignment in this Boost version does exactly that and recurses without end; moves here go
+// through its move constructor only.
 struct Awaiter {
+    Awaiter() = default;
+    Awaiter(asio::any_io_executor executor, Completion completion)
+        : executor(std::move(executor)), completion(std::move(completion)) {}
+    Awaiter(Awaiter&&) = default;
+    Awaiter& operator=(Awaiter&& other) noexcept {
+        executor = std::move(other.executor);
+        Completion taken(std::move(other.completion));
+        completion.swap(taken);
+        return *this;
+    }
+    Awaiter(const Awaiter&) = delete;
+    Awaiter& operator=(const Awaiter&) = delete;
+
     asio::any_io_executor executor;
     Completion completion;
 };
@@ -143,9 +159,8 @@ struct Awaiter {
 // Never resumes the caller inside a curl callback.
 void complete(Awaiter awaiter, HttpOutcome outcome) {
     auto executor = awaiter.executor;
-    asio::post(executor, [completion = std::move(awaiter.completion),
-                          outcome = std::move(outcome)]() mutable {
-        std::move(completion)(std::move(outcome));
+    asio::post(executor, [awaiter = std::move(awaiter), outcome = std::move(outcome)]() mutable {
+        std::move(awaiter.completion)(std::move(outcome));
     });
 }
 

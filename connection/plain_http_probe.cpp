@@ -9,7 +9,9 @@ namespace orvane {
 
 boost::asio::awaitable<bool> answers_plain_http(std::string host, std::uint16_t port,
                                                 std::chrono::milliseconds timeout) {
-    HttpClient client(HttpClientOptions{timeout, std::nullopt, CertificateCheck::verify});
+    HttpClientOptions options;
+    options.total_timeout = timeout;
+    HttpClient client(options);
     HttpRequest request;
     request.url = "http://" + host + ":" + std::to_string(port) + "/";
     auto outcome = co_await client.send(std::move(request));
