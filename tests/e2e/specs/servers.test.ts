@@ -1,7 +1,7 @@
 // Saved servers in the real program against the fake DSM server: adding one by address over
 // HTTPS, the rack, the NAS Account screen, a two-step account whose device is remembered, the
 // list read back from the secure store after a restart, and logging out.
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { buildDir, launchProgram, startService, type Program, type Service } from '../harness/index.js';
@@ -42,6 +42,8 @@ describe('saved servers', () => {
   const param = (request: LoggedRequest, key: string) => request.query[key] ?? request.form[key];
 
   const cards = () => program.browser.$$('.nas-sidebar__card');
+  // WebDriver's visible-text reading comes back empty inside the rack's animated cards.
+  const textOf = async (selector: string) => String(await program.browser.$(selector).getProperty('textContent'));
 
   const cardStatus = async (index: number) => {
     const card = (await cards())[index];
@@ -95,8 +97,8 @@ describe('saved servers', () => {
     await browser.$('.nas-sidebar__card--active').waitForExist(uiTimeout);
     expect(await cards().length).toBe(1);
     expect(await cardStatus(0)).toBe('online');
-    expect(await browser.$('.nas-sidebar__card-name').getText()).toBe('fake-nas');
-    expect(await browser.$('.nas-sidebar__card-model').getText()).toBe('DS920+');
+    expect(await textOf('.nas-sidebar__card-name')).toBe('fake-nas');
+    expect(await textOf('.nas-sidebar__card-model')).toBe('DS920+');
     await program.screenshot('servers-rack');
   });
 
@@ -104,7 +106,7 @@ describe('saved servers', () => {
     const { browser } = program;
     await browser.$('button[title="NAS Account"]').click();
     await browser.$('.nas-account__grid').waitForExist(uiTimeout);
-    const text = await browser.$('.nas-account__grid').getText();
+    const text = await textOf('.nas-account__grid');
     expect(text).toContain('admin');
     expect(text).toContain(`127.0.0.1:${ports.https}`);
     expect(text.toUpperCase()).toContain('ONLINE');
@@ -153,7 +155,7 @@ describe('saved servers', () => {
 
     const { browser } = program;
     await browser.waitUntil(async () => (await cards().length) === 2, uiTimeout);
-    expect(await browser.$$('.nas-sidebar__card-name').map((el) => el.getText())).toEqual([
+    expect(await browser.$$('.nas-sidebar__card-name').map(async (el) => String(await el.getProperty('textContent')))).toEqual([
       'fake-nas',
       'fake-nas',
     ]);
@@ -177,5 +179,61 @@ describe('saved servers', () => {
     const logout = (await authRequests()).slice(before).find((r) => param(r, 'method') === 'logout');
     expect(logout).toBeDefined();
     expect((await control<{ sessions: number }>('info')).sessions).toBe(sessions - 1);
+  });
+});
+
+describe('the saved list on disk', () => {
+  let program: Program;
+  const entry = { userUid: 'local-desktop', key: 'nas_connections' };
+  const storeFile = () => path.join(program.home.dataHome, 'com.orvane.desktop', 'localdesktop.enc');
+  const cardNames = () => program.browser.$$('.nas-sidebar__card-name').map(async (el) => String(await el.getProperty('textContent')));
+
+  beforeAll(async () => {
+    program = await launchProgram({ label: 'servers-store' });
+  });
+
+  afterAll(async () => {
+    await program?.stop();
+  });
+
+  it('is read back after a restart', async () => {
+    // Without a password the start-up check passes the server by, so no login is made.
+    const saved = {
+      id: 'nas-1767225600000',
+      name: 'Cellar',
+      host: '127.0.0.1',
+      port: 5001,
+      protocol: 'https',
+      username: 'admin',
+      password: '',
+      model: 'DS920+',
+      dsm_version: null,
+      serial: null,
+      status: 'online',
+      is_admin: true,
+      updatedAt: '2026-01-01T00:00:00.000Z',
+    };
+    expect(await program.invoke('secure_save', { ...entry, data: JSON.stringify([saved]) })).toBeNull();
+    program = await program.restart();
+    await program.browser.waitUntil(async () => (await cardNames()).length === 1, uiTimeout);
+    expect(await cardNames()).toEqual(['Cellar']);
+    await program.screenshot('servers-rack-saved');
+    // Loading never brings a server back online by itself.
+    expect(await program.browser.$('.nas-sidebar__card-status').getAttribute('class')).toContain('--offline');
+  });
+
+  it('is never written over when it cannot be read', async () => {
+    const damaged = JSON.stringify({ nas_connections: 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA' });
+    await program.stop({ keepHome: true });
+    writeFileSync(storeFile(), damaged);
+    program = await program.restart();
+
+    const notice = program.browser.$('.nas-sidebar__notice');
+    await notice.waitForExist(uiTimeout);
+    expect(await notice.getText()).toContain('Saved servers could not be read');
+    expect(await notice.getText()).toContain('Decryption failed (wrong key or corrupted data)');
+    await program.screenshot('servers-rack-unreadable');
+    expect(await cardNames()).toEqual([]);
+    expect(readFileSync(storeFile(), 'utf8')).toBe(damaged);
   });
 });
