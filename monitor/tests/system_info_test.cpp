@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRequest{"InfoNotJson", dsm_info_api, FaultAction::non_json_body, "dsm"},
         FailedRequest{"UtilizationTimesOut", utilization_api, FaultAction::stall, "utilization"},
         FailedRequest{"StorageCut", storage_api, FaultAction::truncated_body, "storage"},
-        FailedRequest{"PackagesClosed", package_api, FaultAction::close_at_once, "packages"}),
+        FailedRequest{"PackagesCutOff", package_api, FaultAction::close_mid_body, "packages"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SystemInfoTest, ARefusedRequestGivesNullWhileTheOthersCarryTheirData) {
