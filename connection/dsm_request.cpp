@@ -28,6 +28,20 @@ Error builder_error(std::string_view detail) {
     return Error{"Network error: builder error: " + std::string(detail)};
 }
 
+// A host that would move the request elsewhere ("nas/x" names the host "nas", "a@b" the host
+// "b") is refused instead of being reinterpreted.
+bool is_plain_host(std::string_view host) {
+    if (host.empty())
+        return false;
+    for (char c : host) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F ||
+            std::string_view("/?#@\\").find(c) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
 DsmExchange refused(Error error) {
     return DsmExchange{DsmResult(std::move(error)), std::nullopt};
 }
@@ -102,13 +116,16 @@ asio::awaitable<DsmExchange> dsm_exchange(const NasSession& session, HttpMethod 
                                           std::string cgi, DsmParams params) {
     if (session.sid)
         params["_sid"] = *session.sid;
+    if (!is_plain_host(session.host))
+        co_return refused(builder_error("invalid address"));
     if (session.syno_token && breaks_header_block(*session.syno_token))
         co_return refused(builder_error("invalid header value"));
     std::shared_ptr<HttpClient> client = session.client;
     if (!client)
         co_return refused(builder_error("no HTTP client"));
 
-    auto outcome = co_await client->send(build_request(session, method, cgi, params));
+    HttpRequest request = build_request(session, method, cgi, params);
+    auto outcome = co_await client->send(std::move(request));
     if (auto* failure = std::get_if<HttpFailure>(&outcome)) {
         std::optional<HttpCause> transport;
         if (failure->stage == HttpStage::before_head)

@@ -571,18 +571,22 @@ std::shared_ptr<HttpClient::Engine> HttpClient::engine_for(const asio::any_io_ex
     return m_binding->engine;
 }
 
+// g++ 12 destroys temporaries that share a full expression with co_await twice, so the
+// initiation (which holds a counted reference to the engine) is a named object, moved in.
 asio::awaitable<HttpOutcome> HttpClient::send(HttpRequest request) {
     auto executor = co_await asio::this_coro::executor;
     auto engine = engine_for(executor);
-    co_return co_await asio::async_initiate<const asio::use_awaitable_t<>, void(HttpOutcome)>(
-        [engine, executor](auto handler, HttpRequest request) {
-            asio::dispatch(engine->strand(),
-                           [engine, request = std::move(request),
-                            awaiter = Awaiter{executor, Completion(std::move(handler))}]() mutable {
-                               engine->start(std::move(request), std::move(awaiter));
-                           });
-        },
-        asio::use_awaitable, std::move(request));
+    auto initiation = [engine, executor](auto handler, HttpRequest request) {
+        asio::dispatch(engine->strand(),
+                       [engine, request = std::move(request),
+                        awaiter = Awaiter{executor, Completion(std::move(handler))}]() mutable {
+                           engine->start(std::move(request), std::move(awaiter));
+                       });
+    };
+    HttpOutcome outcome =
+        co_await asio::async_initiate<const asio::use_awaitable_t<>, void(HttpOutcome)>(
+            std::move(initiation), asio::use_awaitable, std::move(request));
+    co_return outcome;
 }
 
 } // namespace orvane

@@ -63,8 +63,8 @@ asio::awaitable<bool> probe_administrator(const NasSession& session) {
         DsmParams params{
             {"api", "SYNO.Core.System.Utilization"}, {"version", "1"}, {"method", "get"}};
         std::string cgi = "entry.cgi";
-        auto answer =
-            judge_admin_probe(co_await dsm_get(session, std::move(cgi), std::move(params)));
+        DsmResult reply = co_await dsm_get(session, std::move(cgi), std::move(params));
+        auto answer = judge_admin_probe(reply);
         if (answer != AdminAnswer::unclear)
             co_return answer == AdminAnswer::administrator;
     }
@@ -108,7 +108,8 @@ asio::awaitable<void> install_session(const AppState& state, NasSession session)
 asio::awaitable<Result<NasEndpoint>> find_endpoint(std::string_view trimmed) {
     if (!is_quickconnect_id(trimmed))
         co_return parse_nas_address(trimmed);
-    auto resolved = co_await resolve_quickconnect(normalize_quickconnect_id(trimmed));
+    std::string id = normalize_quickconnect_id(trimmed);
+    auto resolved = co_await resolve_quickconnect(std::move(id));
     if (!resolved)
         co_return Error{"QuickConnect resolution failed: " + resolved.error()};
     co_return NasEndpoint{resolved->host, resolved->port, resolved->use_https};
@@ -185,8 +186,8 @@ asio::awaitable<LoginResponse> log_in(AppState state, LoginRequest request, Logi
     NasEndpoint endpoint = std::move(found).value();
     LoginCredentials credentials{request.username, request.password, request.otp_code,
                                  request.device_id};
-    auto attempt =
-        co_await attempt_login(endpoint, names_scheme_explicitly(trimmed), credentials, limits);
+    bool explicit_scheme = names_scheme_explicitly(trimmed);
+    auto attempt = co_await attempt_login(endpoint, explicit_scheme, credentials, limits);
     if (!attempt.exchange.result)
         co_return failed_login(attempt.exchange.result.error());
     DsmReply reply = *attempt.exchange.result;
@@ -198,7 +199,8 @@ asio::awaitable<LoginResponse> log_in(AppState state, LoginRequest request, Logi
     bool is_admin = false;
     if (!attempt.fell_back && attempt.session.sid)
         is_admin = co_await probe_administrator(attempt.session);
-    auto identity = read_identity(co_await get_dsm_info(attempt.session));
+    DsmResult info = co_await get_dsm_info(attempt.session);
+    auto identity = read_identity(info);
     co_await install_session(state, std::move(attempt.session));
     co_return accepted_login(endpoint, std::move(identity), is_admin, reply);
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <exception>
+#include <optional>
+
+namespace orvane::testing {
+
+template <class T>
+boost::asio::awaitable<void> store_result(boost::asio::awaitable<T> task, std::optional<T>* out) {
+    out->emplace(co_await std::move(task));
+}
+
+// Runs one coroutine to its end on `io` and gives its value; an exception is rethrown here.
+template <class T> T run_task(boost::asio::io_context& io, boost::asio::awaitable<T> task) {
+    std::optional<T> result;
+    std::exception_ptr failure;
+    boost::asio::co_spawn(io, store_result(std::move(task), &result),
+                          [&failure](std::exception_ptr error) { failure = error; });
+    io.restart();
+    io.run();
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*result);
+}
+
+inline void run_task(boost::asio::io_context& io, boost::asio::awaitable<void> task) {
+    std::exception_ptr failure;
+    boost::asio::co_spawn(io, std::move(task),
+                          [&failure](std::exception_ptr error) { failure = error; });
+    io.restart();
+    io.run();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace orvane::testing
