@@ -128,7 +128,8 @@ asio::awaitable<Result<QuickConnectEndpoint>> resolve_quickconnect(std::string i
     std::string expected_ezid;
     if (auto server_id = relay_server_id(*info))
         expected_ezid = md5_hex(*server_id);
-    if (auto proven = co_await probe_candidates(candidates, expected_ezid, options.limits))
+    auto proven = co_await probe_candidates(candidates, expected_ezid, options.limits);
+    if (proven)
         co_return std::move(*proven);
     if (auto guess = unprobed_choice(candidates))
         co_return std::move(*guess);

@@ -93,9 +93,12 @@ class ProbeSender {
 
 asio::awaitable<std::optional<QuickConnectEndpoint>>
 probe_candidate(QuickConnectEndpoint endpoint, std::string expected_ezid, milliseconds timeout) {
-    if (co_await probe_endpoint(endpoint, std::move(expected_ezid), timeout))
-        co_return endpoint;
-    co_return std::nullopt;
+    // g++ 12 miscompiles a co_await inside the condition of an if; keep it a statement.
+    bool proven = co_await probe_endpoint(endpoint, std::move(expected_ezid), timeout);
+    std::optional<QuickConnectEndpoint> found;
+    if (proven)
+        found = std::move(endpoint);
+    co_return found;
 }
 
 asio::awaitable<void>
