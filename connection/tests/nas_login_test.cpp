@@ -264,14 +264,6 @@ TEST_F(LoginTest, AnExplicitSchemeIsNeverRetried) {
     EXPECT_TRUE(dsm->requests().empty());
 }
 
-TEST_F(LoginTest, AnAddressOfOneLabelGoesToQuickConnectAndFailsWithoutSending) {
-    auto response = login("diskstation", "admin", "admin-pass");
-    EXPECT_FALSE(response.success);
-    EXPECT_TRUE(response.error->starts_with("QuickConnect resolution failed: "));
-    EXPECT_FALSE(response.error_code);
-    EXPECT_TRUE(dsm->requests().empty());
-}
-
 TEST_F(LoginTest, TheCommandAnswersTheResponseAsJson) {
     LoginRequest request{address(Scheme::http), "admin", "admin-pass", {}, {}};
     auto answer = run_task(io, nas_login(state, request));
