@@ -138,8 +138,8 @@ asio::awaitable<std::optional<DiscoveredDevice>> fake_probe(FakeNetwork& network
     while (now > seen && !network.most_in_flight.compare_exchange_weak(seen, now)) {
     }
     bool https = target.scheme == ProbeScheme::https;
-    asio::steady_timer timer(co_await asio::this_coro::executor,
-                             https ? network.https_delay : network.http_delay);
+    auto executor = co_await asio::this_coro::executor;
+    asio::steady_timer timer(executor, https ? network.https_delay : network.http_delay);
     co_await timer.async_wait(asio::use_awaitable);
     --network.in_flight;
     if (network.throwing.contains(target.host)) {
@@ -155,7 +155,8 @@ asio::awaitable<std::optional<DiscoveredDevice>> fake_probe(FakeNetwork& network
 // use_future needs a default-constructible value.
 asio::awaitable<std::optional<Result<DiscoveryResult>>>
 scan_for_test(LocalNetworkView view, LanProberFactory factory, std::size_t permits) {
-    co_return co_await scan_local_network(std::move(view), std::move(factory), permits);
+    auto scan = scan_local_network(std::move(view), std::move(factory), permits);
+    co_return co_await std::move(scan);
 }
 
 Result<DiscoveryResult> scan_on(asio::thread_pool& pool, LocalNetworkView view,
