@@ -40,4 +40,4 @@ for account in scenario["accounts"]:
     print(line + ")")
 PY
 
-"$build_dir/orvane" "$@"
+"$build_dir/core/orvane" "$@"

@@ -15,6 +15,8 @@ if [[ "${1:-}" == "--demo" ]]; then
 fi
 if [[ "${1:-}" == "--isolated" ]]; then
   shift
-  exec unshare -rn sh -c 'ip link set lo up && exec "$0" "$@"' "$build_dir/orvane" "$@"
+  unshare_flags=-rn
+  [[ $(id -u) -eq 0 ]] && unshare_flags=-n
+  exec unshare "$unshare_flags" sh -c 'ip link set lo up && exec "$0" "$@"' "$build_dir/core/orvane" "$@"
 fi
-exec "$build_dir/orvane" "$@"
+exec "$build_dir/core/orvane" "$@"
