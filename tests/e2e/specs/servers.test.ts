@@ -99,6 +99,12 @@ describe('saved servers', () => {
     expect(await cardStatus(0)).toBe('online');
     expect(await textOf('.nas-sidebar__card-name')).toBe('fake-nas');
     expect(await textOf('.nas-sidebar__card-model')).toBe('DS920+');
+    await browser.waitUntil(
+      () => browser.execute(() => document.querySelector<HTMLImageElement>('.nas-sidebar__card-img img')?.complete === true),
+      uiTimeout,
+    );
+    // Under load the web view paints a moment after the page has settled.
+    await browser.pause(1500);
     await program.screenshot('servers-rack');
   });
 
