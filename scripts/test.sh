@@ -8,6 +8,12 @@ scripts/build.sh
 build_dir=${ORVANE_BUILD_DIR:-build}
 status=0
 
+# No test may reach the public relay or poster services: unless a test points them at its own
+# fakes, their hosts are a closed port on loopback.
+export ORVANE_QUICKCONNECT_GLOBAL_HOST=${ORVANE_QUICKCONNECT_GLOBAL_HOST:-127.0.0.1:9}
+export ORVANE_QUICKCONNECT_CONTROL_HOST=${ORVANE_QUICKCONNECT_CONTROL_HOST:-127.0.0.1:9}
+export ORVANE_TMDB_API_HOST=${ORVANE_TMDB_API_HOST:-127.0.0.1:9}
+
 echo "== Backend tests (ctest)"
 (cd "$build_dir" && ctest --output-on-failure -j"$(nproc)") || status=1
 
