@@ -155,12 +155,15 @@ describe('the Dashboard', () => {
     expect(Date.now() - before).toBeLessThan(3_000);
 
     // Another NAS command waits only for the one poll in flight: no later poll gets in ahead.
+    // (The held request is logged once it is answered, so it may still show up here.)
     const sentAt = (await requests()).length;
+    const asked = Date.now();
     const list = await program.invoke<{ success: boolean }>('package_list_installed');
     expect(list.success).toBe(true);
+    expect(Date.now() - asked).toBeLessThan(30_000);
     const after = (await requests()).slice(sentAt).map(apiOf);
     const ours = after.lastIndexOf('SYNO.Core.Package');
-    expect(after.slice(0, ours).filter((api) => api === infoApi)).toHaveLength(0);
+    expect(after.slice(0, ours).filter((api) => api === infoApi).length).toBeLessThanOrEqual(1);
 
     await waitForText(/ONLINE/, 20_000);
     expect(await text()).not.toMatch(/could not be read/);
