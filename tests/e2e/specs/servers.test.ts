@@ -4,11 +4,7 @@
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildDir, launchProgram, startService, type Program, type Service } from '../harness/index.js';
-
-// The fake NAS as a process of its own (the library beside it shares its name stem).
-const fakeDsmServer =
-  process.env.ORVANE_FAKE_DSM_SERVER ?? path.join(buildDir, 'tests', 'fake_dsm', 'fake_dsm_server');
+import { fakeDsmBinary, launchProgram, startService, type Program, type Service } from '../harness/index.js';
 
 interface FakePorts {
   http: number;
@@ -73,7 +69,7 @@ describe('saved servers', () => {
   }
 
   beforeAll(async () => {
-    const started = await startService(fakeDsmServer, {
+    const started = await startService(fakeDsmBinary, {
       args: ['--bind', '127.0.0.1'],
       ready: /^\{.*"https".*\}$/m,
     });
