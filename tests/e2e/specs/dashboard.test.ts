@@ -143,7 +143,13 @@ describe('the Dashboard', () => {
 
   it('says the figures could not be read while the NAS does not answer, without starving other commands', async () => {
     // The next information request is held for 30 s, so that poll stays in flight.
+    const infoBefore = await infoRequests();
     await control('faults', { api: infoApi, action: 'answer', delay_ms: 30_000, times: 1 });
+    await program.browser.waitUntil(async () => (await infoRequests()) > infoBefore, {
+      timeout: 15_000,
+      interval: 200,
+      timeoutMsg: 'No poll reached the NAS',
+    });
     await waitForText(/the figures could not be read/, 25_000);
     const stalled = await text();
     expect(stalled).not.toContain('ONLINE');
@@ -155,7 +161,6 @@ describe('the Dashboard', () => {
     expect(Date.now() - before).toBeLessThan(3_000);
 
     // Another NAS command waits only for the one poll in flight: no later poll gets in ahead.
-    // (The held request is logged once it is answered, so it may still show up here.)
     const sentAt = (await requests()).length;
     const asked = Date.now();
     const list = await program.invoke<{ success: boolean }>('package_list_installed');
@@ -163,7 +168,7 @@ describe('the Dashboard', () => {
     expect(Date.now() - asked).toBeLessThan(30_000);
     const after = (await requests()).slice(sentAt).map(apiOf);
     const ours = after.lastIndexOf('SYNO.Core.Package');
-    expect(after.slice(0, ours).filter((api) => api === infoApi).length).toBeLessThanOrEqual(1);
+    expect(after.slice(0, ours).filter((api) => api === infoApi)).toHaveLength(0);
 
     await waitForText(/ONLINE/, 20_000);
     expect(await text()).not.toMatch(/could not be read/);
