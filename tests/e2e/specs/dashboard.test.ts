@@ -3,9 +3,8 @@
 // does not answer without holding up other commands.
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildDir, launchProgram, repoRoot, startService, type Program, type Service } from '../harness/index.js';
+import { fakeDsmBinary, launchProgram, repoRoot, startService, type Program, type Service } from '../harness/index.js';
 
-const fakeDsmServer = process.env.ORVANE_FAKE_DSM ?? path.join(buildDir, 'tests', 'fake_dsm', 'fake_dsm_server');
 const demoScenario = path.join(repoRoot, 'tests', 'fake_dsm', 'demo_scenario.json');
 const infoApi = 'SYNO.DSM.Info';
 
@@ -70,7 +69,7 @@ describe('the Dashboard', () => {
   }
 
   beforeAll(async () => {
-    const started = await startService(fakeDsmServer, {
+    const started = await startService(fakeDsmBinary, {
       args: ['--scenario', demoScenario, '--only', 'http'],
       ready: /"http":\s*(\d+)/,
     });
