@@ -4,7 +4,8 @@
 # Xvfb display of its own, with one WebKitWebDriver on a loopback port. Ends with Vitest's
 # summary and its exit code. Arguments go to Vitest (e.g. a spec file to run alone).
 set -euo pipefail
-cd "$(dirname "$0")"
+self=$(realpath "$0")
+cd "$(dirname "$self")"
 
 if [[ "${ORVANE_E2E_INSIDE:-}" != 1 ]]; then
   if [[ ! -d node_modules ]]; then
@@ -12,7 +13,7 @@ if [[ "${ORVANE_E2E_INSIDE:-}" != 1 ]]; then
   fi
   namespace=(unshare -n)
   [[ $(id -u) -eq 0 ]] || namespace=(unshare -rn)
-  exec env ORVANE_E2E_INSIDE=1 "${namespace[@]}" "$0" "$@"
+  exec env ORVANE_E2E_INSIDE=1 "${namespace[@]}" "$self" "$@"
 fi
 
 ip link set lo up
