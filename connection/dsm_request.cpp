@@ -74,10 +74,12 @@ HttpRequest build_request(const NasSession& session, HttpMethod method, const st
 
 } // namespace
 
-HttpClientOptions session_client_options(std::chrono::milliseconds total_timeout) {
+HttpClientOptions session_client_options(std::chrono::milliseconds total_timeout,
+                                         std::optional<std::string> pinned_certificate) {
     HttpClientOptions options;
     options.total_timeout = total_timeout;
-    options.certificates = CertificateCheck::accept_any;
+    options.certificates = CertificateCheck::verify_or_pinned;
+    options.pinned_certificate = std::move(pinned_certificate);
     return options;
 }
 
@@ -91,6 +93,7 @@ NasSession new_session(std::string host, std::uint16_t port, bool use_https,
     session.host = std::move(host);
     session.port = port;
     session.use_https = use_https;
+    session.cert_fingerprint = client_options.pinned_certificate;
     session.client = std::make_shared<HttpClient>(client_options);
     return session;
 }
@@ -130,7 +133,8 @@ asio::awaitable<DsmExchange> dsm_exchange(const NasSession& session, HttpMethod 
         std::optional<HttpCause> transport;
         if (failure->stage == HttpStage::before_head)
             transport = failure->cause;
-        co_return DsmExchange{DsmResult(Error{failure_text(*failure)}), transport};
+        co_return DsmExchange{DsmResult(Error{failure_text(*failure)}), transport,
+                              failure->certificate_fingerprint};
     }
     co_return DsmExchange{parse_reply(std::get<HttpReply>(outcome).body), std::nullopt};
 }

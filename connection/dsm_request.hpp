@@ -25,9 +25,11 @@ using DsmResult = Result<DsmReply>;
 inline constexpr std::chrono::milliseconds session_total_timeout = std::chrono::seconds(180);
 
 // A session's client: 180 s per request, no connect limit of its own, and the NAS's certificate
-// accepted even when it does not verify (NAS devices mostly carry self-signed ones).
+// accepted when it verifies or is the one the user trusted (NAS devices mostly carry self-signed
+// ones, so an unverified certificate is never accepted unseen).
 HttpClientOptions
-session_client_options(std::chrono::milliseconds total_timeout = session_total_timeout);
+session_client_options(std::chrono::milliseconds total_timeout = session_total_timeout,
+                       std::optional<std::string> pinned_certificate = std::nullopt);
 
 // A logged-out session ("Core", no sid, no token) with a client of its own.
 NasSession new_session(std::string host, std::uint16_t port, bool use_https);
@@ -48,6 +50,8 @@ bool is_usable_syno_token(std::string_view token);
 struct DsmExchange {
     DsmResult result;
     std::optional<HttpCause> transport_failure; // set when no reply head arrived
+    // The NAS's certificate, refused because it neither verified nor matched the pin.
+    std::optional<std::string> refused_certificate{};
 };
 
 boost::asio::awaitable<DsmExchange> dsm_exchange(const NasSession& session, HttpMethod method,

@@ -17,7 +17,14 @@ namespace orvane {
 
 enum class HttpMethod { get, post };
 
-enum class CertificateCheck { verify, accept_any };
+enum class CertificateCheck {
+    verify,
+    accept_any,
+    // Verified for the host as with `verify`, or else equal to `pinned_certificate`; any other
+    // certificate ends the handshake before a byte of the request is sent, and the failure
+    // carries its fingerprint so that the user can be asked to trust it.
+    verify_or_pinned,
+};
 
 struct HttpClientOptions {
     // From the start of the connection until the body has been read; none: no limit.
@@ -27,6 +34,8 @@ struct HttpClientOptions {
     CertificateCheck certificates = CertificateCheck::verify;
     // A PEM file of the authorities trusted instead of the system's; none: the system's.
     std::optional<std::string> ca_bundle{};
+    // The SHA-256 fingerprint of a certificate's DER form, "AB:CD:..." (upper case, colons).
+    std::optional<std::string> pinned_certificate{};
 };
 
 struct HttpHeader {
@@ -71,6 +80,8 @@ struct HttpFailure {
     HttpStage stage = HttpStage::before_head;
     HttpCause cause = HttpCause::other;
     std::string description; // short, never names the address
+    // With CertificateCheck::verify_or_pinned: the fingerprint of the certificate refused.
+    std::optional<std::string> certificate_fingerprint{};
 };
 
 using HttpOutcome = std::variant<HttpReply, HttpFailure>;

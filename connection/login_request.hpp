@@ -14,6 +14,8 @@ struct LoginRequest {
     std::string password;
     std::optional<std::string> otp_code;
     std::optional<std::string> device_id;
+    // The certificate the user trusted before; none on first use.
+    std::optional<std::string> cert_fingerprint{};
 };
 
 template <> struct ArgReader<LoginRequest> {

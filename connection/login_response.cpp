@@ -26,6 +26,7 @@ nlohmann::ordered_json to_json(const LoginResponse& response) {
     out["hostname"] = or_null(response.hostname);
     out["is_admin"] = or_null(response.is_admin);
     out["did"] = or_null(response.did);
+    out["cert_fingerprint"] = or_null(response.cert_fingerprint);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -22,7 +23,14 @@ struct LoginResponse {
     std::optional<std::string> hostname;
     std::optional<bool> is_admin;
     std::optional<std::string> did;
+    // On success: the pinned certificate that was accepted (none when it verified or over http).
+    // On a refused certificate: its fingerprint, for the user to trust.
+    std::optional<std::string> cert_fingerprint;
 };
+
+inline constexpr std::string_view certificate_not_trusted = "Certificate not trusted";
+inline constexpr std::string_view certificate_changed =
+    "Certificate changed: it does not match the trusted certificate";
 
 nlohmann::ordered_json to_json(const LoginResponse& response);
 

@@ -1,3 +1,4 @@
+#include "connection/certificate_trust.hpp"
 #include "connection/connection_commands.hpp"
 #include "connection/console_line.hpp"
 #include "connection/dsm_auth.hpp"
@@ -100,7 +101,8 @@ asio::awaitable<void> install_session(const AppState& state, NasSession session)
     if (!*slot)
         co_return;
     const NasSession& current = **slot;
-    ProxyTarget target{current.host, current.port, current.use_https, current.sid.value_or("")};
+    ProxyTarget target{current.host, current.port, current.use_https, current.sid.value_or(""),
+                       current.cert_fingerprint};
     auto proxy = co_await state.proxy_target->lock();
     *proxy = std::move(target);
 }
@@ -176,6 +178,15 @@ LoginResponse accepted_login(const NasEndpoint& endpoint, DsmIdentity identity, 
     return response;
 }
 
+// Nothing but the handshake reached the NAS: the user decides on the certificate before the
+// password is sent.
+LoginResponse untrusted_certificate(const LoginRequest& request, std::string fingerprint) {
+    auto response = failed_login(
+        std::string(request.cert_fingerprint ? certificate_changed : certificate_not_trusted));
+    response.cert_fingerprint = std::move(fingerprint);
+    return response;
+}
+
 } // namespace
 
 asio::awaitable<LoginResponse> log_in(AppState state, LoginRequest request, LoginLimits limits) {
@@ -187,7 +198,12 @@ asio::awaitable<LoginResponse> log_in(AppState state, LoginRequest request, Logi
     LoginCredentials credentials{request.username, request.password, request.otp_code,
                                  request.device_id};
     bool explicit_scheme = names_scheme_explicitly(trimmed);
+    if (request.cert_fingerprint)
+        limits.session_client.pinned_certificate =
+            normalized_fingerprint(*request.cert_fingerprint);
     auto attempt = co_await attempt_login(endpoint, explicit_scheme, credentials, limits);
+    if (attempt.exchange.refused_certificate)
+        co_return untrusted_certificate(request, *attempt.exchange.refused_certificate);
     if (!attempt.exchange.result)
         co_return failed_login(attempt.exchange.result.error());
     DsmReply reply = *attempt.exchange.result;
@@ -201,8 +217,11 @@ asio::awaitable<LoginResponse> log_in(AppState state, LoginRequest request, Logi
         is_admin = co_await probe_administrator(attempt.session);
     DsmResult info = co_await get_dsm_info(attempt.session);
     auto identity = read_identity(info);
+    auto pinned = endpoint.use_https ? attempt.session.cert_fingerprint : std::nullopt;
     co_await install_session(state, std::move(attempt.session));
-    co_return accepted_login(endpoint, std::move(identity), is_admin, reply);
+    auto response = accepted_login(endpoint, std::move(identity), is_admin, reply);
+    response.cert_fingerprint = std::move(pinned);
+    co_return response;
 }
 
 asio::awaitable<CommandResult> nas_login(AppState state, LoginRequest request) {

@@ -19,6 +19,9 @@ struct NasSession {
     std::shared_ptr<HttpClient> client;
     std::uint16_t port = 0;
     bool use_https = false;
+    // The certificate the user trusted for this NAS; every client that talks to it refuses any
+    // other certificate that does not verify.
+    std::optional<std::string> cert_fingerprint;
 };
 
 } // namespace orvane

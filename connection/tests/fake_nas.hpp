@@ -35,7 +35,7 @@ class FakeNasTest {
     NasSession session_for(Scheme scheme,
                            std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
         return new_session("127.0.0.1", port_for(scheme), scheme == Scheme::https,
-                           session_client_options(timeout));
+                           session_client_options(timeout, dsm->certificate_fingerprint()));
     }
 
     boost::asio::io_context io;

@@ -39,8 +39,9 @@ class LoginSecrets : public testing::FakeNasTest, public ::testing::Test {
                         std::optional<std::string> otp_code, std::optional<std::string> device_id) {
         LoginLimits limits{session_client_options(std::chrono::milliseconds(500)),
                            std::chrono::seconds(2)};
-        LoginRequest request{std::move(address), std::move(username), std::string(password_marker),
-                             std::move(otp_code), std::move(device_id)};
+        LoginRequest request{std::move(address),           std::move(username),
+                             std::string(password_marker), std::move(otp_code),
+                             std::move(device_id),         dsm->certificate_fingerprint()};
         auto response = run_task(io, log_in(state, std::move(request), limits));
         // A successful answer hands the device token back on purpose; error texts never.
         if (response.error)
@@ -94,8 +95,9 @@ TEST_F(LoginSecrets, NeverReachTheConsoleOrAnErrorText) {
     dsm->clear_faults();
 
     // Requests of a logged-in session fail without naming its sid either.
-    auto session = new_session("127.0.0.1", dsm->ports().https, true,
-                               session_client_options(std::chrono::milliseconds(500)));
+    auto session = new_session(
+        "127.0.0.1", dsm->ports().https, true,
+        session_client_options(std::chrono::milliseconds(500), dsm->certificate_fingerprint()));
     session.sid = "SID-MARKER-33aa";
     session.syno_token = "TOKEN-MARKER-33aa";
     secrets.push_back("SID-MARKER");

@@ -41,8 +41,9 @@ class LoginTest : public testing::FakeNasTest, public ::testing::Test {
                         std::optional<std::string> device_id = {},
                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
         LoginLimits limits{session_client_options(timeout), std::chrono::seconds(5)};
-        LoginRequest request{std::move(address), std::move(username), std::move(password),
-                             std::move(otp_code), std::move(device_id)};
+        LoginRequest request{std::move(address),   std::move(username),
+                             std::move(password),  std::move(otp_code),
+                             std::move(device_id), dsm->certificate_fingerprint()};
         return run_task(io, log_in(state, std::move(request), limits));
     }
 
@@ -270,7 +271,7 @@ TEST_F(LoginTest, TheCommandAnswersTheResponseAsJson) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->begin().key(), "success");
     EXPECT_EQ((*answer)["success"], true);
-    EXPECT_EQ(answer->size(), 12u);
+    EXPECT_EQ(answer->size(), 13u);
 }
 
 class LogoutTest : public LoginTest {};

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{R"({"success":1})", "Login failed", {}},
         RefusalCase{R"([1,2])", "Login failed", {}}));
 
-TEST(LoginResponseJson, WritesTheTwelveMembersInRecordOrder) {
+TEST(LoginResponseJson, WritesTheMembersInRecordOrder) {
     LoginResponse response;
     response.success = true;
     response.host = "nas";
@@ -210,7 +210,7 @@ TEST(LoginResponseJson, WritesTheTwelveMembersInRecordOrder) {
     EXPECT_EQ(to_json(response).dump(),
               R"({"success":true,"error":null,"error_code":null,"host":"nas","port":5001,)"
               R"("use_https":true,"model":null,"dsm_version":null,"serial":null,)"
-              R"("hostname":null,"is_admin":false,"did":null})");
+              R"("hostname":null,"is_admin":false,"did":null,"cert_fingerprint":null})");
 }
 
 } // namespace

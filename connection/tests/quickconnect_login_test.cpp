@@ -40,6 +40,8 @@ class RelaySettings : public ::testing::Environment {
     std::unique_ptr<fake_relay::FakeRelay> m_relay;
 };
 
+enum class Pin { trusted, none };
+
 class QuickConnectLogin : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -55,10 +57,12 @@ class QuickConnectLogin : public ::testing::Test {
         requests_before = global_relay->requests().size();
     }
 
-    LoginResponse login(std::string address) {
+    LoginResponse login(std::string address, Pin pin = Pin::trusted) {
         LoginLimits limits{session_client_options(std::chrono::seconds(10)),
                            std::chrono::seconds(5)};
         LoginRequest request{std::move(address), "admin", "admin-pass", {}, {}};
+        if (pin == Pin::trusted)
+            request.cert_fingerprint = nas->certificate_fingerprint();
         return testing::run_task(io, log_in(state, std::move(request), limits));
     }
 
@@ -86,6 +90,17 @@ TEST_F(QuickConnectLogin, AnIdLogsInToTheNasItResolvesTo) {
     ASSERT_EQ(requests.size(), 2u);
     for (const auto& request : requests)
         EXPECT_EQ(json::parse(request.body)[0]["serverID"], "MyNas");
+}
+
+// The resolved endpoint's self-signed certificate is shown to the user before the password
+// goes out.
+TEST_F(QuickConnectLogin, TheResolvedNasIsTrustedOnFirstUseLikeAnyOther) {
+    auto response = login("MyNas", Pin::none);
+    EXPECT_FALSE(response.success);
+    EXPECT_EQ(response.error, "Certificate not trusted");
+    EXPECT_EQ(response.cert_fingerprint, nas->certificate_fingerprint());
+    for (const auto& request : nas->requests())
+        EXPECT_NE(request.param("api"), "SYNO.API.Auth");
 }
 
 TEST_F(QuickConnectLogin, AFailedResolutionAnswersWithTheResolversText) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace orvane {
@@ -12,6 +13,8 @@ struct ProxyTarget {
     std::uint16_t port = 0;
     bool use_https = false;
     std::string sid; // empty when the session has none
+    // The NAS certificate the upstream client accepts besides verified ones.
+    std::optional<std::string> cert_fingerprint{};
 };
 
 } // namespace orvane
