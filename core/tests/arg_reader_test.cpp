@@ -68,10 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [] { return failure_of<LoginRequest>(R"({"username":"u","password":"p"})"); },
                 "missing field `address`"},
         Refusal{"short_array", [] { return failure_of<LoginRequest>(R"(["a","u","p"])"); },
-                "invalid length 3, expected struct LoginRequest with 5 elements"},
+                "invalid length 3, expected struct LoginRequest with 6 elements"},
         Refusal{"long_array",
-                [] { return failure_of<LoginRequest>(R"(["a","u","p",null,null,1])"); },
-                "invalid length 6, expected fewer elements in array"},
+                [] { return failure_of<LoginRequest>(R"(["a","u","p",null,null,null,1])"); },
+                "invalid length 7, expected fewer elements in array"},
         Refusal{"record_of_text", [] { return failure_of<LoginRequest>(R"("x")"); },
                 R"(invalid type: string "x", expected struct LoginRequest)"},
         Refusal{"record_member_type",
@@ -106,7 +106,7 @@ TEST(ArgReader, ReadsARecordFromAnObjectIgnoringUnknownMembers) {
 }
 
 TEST(ArgReader, ReadsARecordFromAnArrayInFieldOrder) {
-    auto read = ArgReader<LoginRequest>::read(json::parse(R"(["a","u","p","123456",null])"));
+    auto read = ArgReader<LoginRequest>::read(json::parse(R"(["a","u","p","123456",null,null])"));
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(read->address, "a");
     EXPECT_EQ(read->otp_code, "123456");

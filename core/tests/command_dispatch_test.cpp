@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid args `request` for command `nas_login`: missing field `username`"},
         Refusal{"record_short_array", "nas_login", R"({"request":["a","u","p"]})",
                 "invalid args `request` for command `nas_login`: invalid length 3, expected "
-                "struct LoginRequest with 5 elements"},
+                "struct LoginRequest with 6 elements"},
         Refusal{"duplicate_top_level", "photo_create_album", R"({"name":"a","name":"b"})",
                 "invalid args `name` for command `photo_create_album`: duplicate field `name`"},
         Refusal{"duplicate_in_record", "nas_login",

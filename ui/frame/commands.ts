@@ -14,6 +14,8 @@ export interface LoginRequest {
   password: string;
   otp_code: string | null;
   device_id: string | null;
+  /** The certificate the user trusted for this server; absent on first use. */
+  cert_fingerprint?: string | null;
 }
 
 export interface LoginResponse {
@@ -29,6 +31,8 @@ export interface LoginResponse {
   hostname: string | null;
   is_admin: boolean | null;
   did: string | null;
+  /** On success the pinned certificate; on a refused certificate its fingerprint, to trust. */
+  cert_fingerprint: string | null;
 }
 
 /** One NAS that answered the local-network scan. */

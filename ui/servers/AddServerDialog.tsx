@@ -14,6 +14,7 @@ import {
   RefreshCw,
   ScanSearch,
   Server,
+  TriangleAlert,
   User,
   Wifi,
   WifiOff,
@@ -65,6 +66,10 @@ export function AddServerDialog({ showPassword, onShowPasswordChange, onClose }:
   const [codeShown, setCodeShown] = useState(false);
   const [status, setStatus] = useState<LoginStatus>("idle");
   const [message, setMessage] = useState("");
+  // A certificate the login refused before sending the password, and the one the user trusts.
+  const [certificate, setCertificate] = useState<{ fingerprint: string; changed: boolean } | null>(null);
+  const [trusted, setTrusted] = useState<string | null>(null);
+  const [certificateMode, setCertificateMode] = useState<DialogLoginMode>("connect");
 
   const mounted = useRef(true);
   const latestScan = useRef(0);
@@ -104,9 +109,16 @@ export function AddServerDialog({ showPassword, onShowPasswordChange, onClose }:
     if (codeShown) codeInput.current?.focus();
   }, [codeShown]);
 
+  // Trust belongs to the server that showed the certificate.
+  const changeAddress = (text: string) => {
+    setAddress(text);
+    setCertificate(null);
+    setTrusted(null);
+  };
+
   const toCredentials = (device: DiscoveredDevice | null) => {
     setSelected(device);
-    setAddress(device ? device.address : "");
+    changeAddress(device ? device.address : "");
     setStep("credentials");
     setStatus("idle");
     setMessage("");
@@ -127,7 +139,7 @@ export function AddServerDialog({ showPassword, onShowPasswordChange, onClose }:
     }, ms);
   };
 
-  const login = async (mode: DialogLoginMode) => {
+  const login = async (mode: DialogLoginMode, trustedFingerprint: string | null = trusted) => {
     if (!address || !username || !password) {
       setStatus("error");
       setMessage("Fill all fields");
@@ -135,7 +147,8 @@ export function AddServerDialog({ showPassword, onShowPasswordChange, onClose }:
     }
     setStatus(mode === "test" ? "testing" : "connecting");
     setMessage(mode === "test" ? "Testing..." : "Connecting...");
-    const outcome = await loginFromDialog({ address, username, password, code }, mode);
+    setCertificate(null);
+    const outcome = await loginFromDialog({ address, username, password, code, trustedFingerprint }, mode);
     if (!mounted.current) return;
     switch (outcome.kind) {
       case "added":
@@ -153,6 +166,12 @@ export function AddServerDialog({ showPassword, onShowPasswordChange, onClose }:
         setStatus("idle");
         setMessage("");
         codeInput.current?.focus();
+        return;
+      case "certificate":
+        setCertificate({ fingerprint: outcome.fingerprint, changed: outcome.changed });
+        setCertificateMode(mode);
+        setStatus("idle");
+        setMessage("");
         return;
       case "failed":
         setStatus("error");
@@ -284,7 +303,7 @@ export function AddServerDialog({ showPassword, onShowPasswordChange, onClose }:
               placeholder="IP, domain, or QuickConnect ID"
               value={address}
               autoFocus
-              onChange={(event) => setAddress(event.target.value)}
+              onChange={(event) => changeAddress(event.target.value)}
             />
           </div>
           <span className="input-hint">e.g. 192.168.1.100:5001 • nas.example.com • myQCID</span>
@@ -347,6 +366,32 @@ export function AddServerDialog({ showPassword, onShowPasswordChange, onClose }:
               onChange={(event) => setCode(event.target.value)}
             />
           </div>
+        </div>
+      )}
+      {certificate && (
+        <div className="nas-certificate" role="alert">
+          <div className="nas-certificate__title">
+            <TriangleAlert size={14} />
+            {certificate.changed ? " Certificate changed" : " Certificate not verified"}
+          </div>
+          <p className="nas-certificate__text">
+            {certificate.changed
+              ? "This server now shows a different certificate from the one you trusted. Trust it only if you know why it changed."
+              : "This server's certificate could not be verified. Check that its SHA-256 fingerprint matches the one the NAS shows before you trust it."}{" "}
+            Your password has not been sent.
+          </p>
+          <code className="nas-certificate__fingerprint">{certificate.fingerprint}</code>
+          <button
+            type="button"
+            className="btn btn-secondary btn-sm"
+            disabled={busy}
+            onClick={() => {
+              setTrusted(certificate.fingerprint);
+              void login(certificateMode, certificate.fingerprint);
+            }}
+          >
+            Trust certificate
+          </button>
         </div>
       )}
       {status !== "idle" && (

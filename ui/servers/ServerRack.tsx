@@ -165,6 +165,41 @@ function UnreadableListNotice({ collapsed }: { collapsed: boolean }) {
   );
 }
 
+/** A saved server refused its certificate; the user may trust the one it shows now. */
+function CertificateNotice({ collapsed }: { collapsed: boolean }) {
+  const alert = useConnectionStore((s) => s.certificateAlert);
+  const trustCertificate = useConnectionStore((s) => s.trustCertificate);
+  const dismiss = useConnectionStore((s) => s.dismissCertificateAlert);
+  if (!alert) return null;
+  const title = alert.changed ? `${alert.name}: certificate changed` : `${alert.name}: certificate not verified`;
+  return (
+    <div className="nas-sidebar__notice" role="alert" title={collapsed ? title : undefined}>
+      <TriangleAlert size={16} />
+      {!collapsed && (
+        <>
+          <div className="nas-sidebar__notice-title">{title}</div>
+          <div className="nas-sidebar__notice-text">
+            Nothing was sent to it. Trust the certificate it shows now only if you know why it changed.
+          </div>
+          <code className="nas-sidebar__notice-text nas-sidebar__fingerprint">{alert.fingerprint}</code>
+          <div className="nas-sidebar__notice-actions">
+            <button type="button" className="btn btn-outline btn-sm" onClick={dismiss}>
+              Dismiss
+            </button>
+            <button
+              type="button"
+              className="btn btn-danger btn-sm"
+              onClick={() => void trustCertificate(alert.id, alert.fingerprint)}
+            >
+              Trust new certificate
+            </button>
+          </div>
+        </>
+      )}
+    </div>
+  );
+}
+
 export function ServerRack() {
   const connections = useConnectionStore((s) => s.connections);
   const activeId = useConnectionStore((s) => s.activeNas?.id);
@@ -218,6 +253,7 @@ export function ServerRack() {
         <span className="nas-sidebar__add-dot" aria-hidden="true" />
       </button>
       {unreadable && <UnreadableListNotice collapsed={collapsed} />}
+      <CertificateNotice collapsed={collapsed} />
       <div className="nas-sidebar__devices">
         {connections.map((nas) => (
           <ServerCard key={nas.id} nas={nas} active={nas.id === activeId} collapsed={collapsed} />

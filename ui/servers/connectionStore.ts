@@ -11,6 +11,7 @@ import {
   deviceTokenNote,
   mergeLogin,
   recordFromLogin,
+  refusedCertificate,
   savedServerLogin,
   serverAddress,
   typedLoginRequest,
@@ -31,6 +32,8 @@ export interface NasConnection {
   username: string;
   password: string;
   device_id?: string;
+  /** The certificate the user trusted; absent for plain http, a verified one, or older records. */
+  cert_fingerprint?: string;
   model: string | null;
   dsm_version: string | null;
   serial: string | null;
@@ -50,7 +53,17 @@ export type DialogLoginMode = "test" | "connect";
 export type DialogLoginOutcome =
   | { kind: "added"; record: NasConnection; answer: LoginResponse }
   | { kind: "code-required" }
+  | { kind: "certificate"; fingerprint: string; changed: boolean }
   | { kind: "failed"; message: string };
+
+/** A saved server whose certificate was refused: nothing but the handshake reached it. */
+export interface CertificateAlert {
+  id: string;
+  name: string;
+  fingerprint: string;
+  /** True when it differs from the trusted one, false when none was trusted yet. */
+  changed: boolean;
+}
 
 export interface ConnectionState {
   connections: NasConnection[];
@@ -61,6 +74,7 @@ export interface ConnectionState {
   loadError: string | null;
   /** Set once the user connects; from then on the start-up check leaves the backend alone. */
   sessionClaimed: boolean;
+  certificateAlert: CertificateAlert | null;
   loadConnections: () => Promise<void>;
   checkAllConnections: () => Promise<void>;
   connectToNas: (id: string) => Promise<boolean>;
@@ -72,6 +86,9 @@ export interface ConnectionState {
   startNewList: () => void;
   /** The Add Server dialog's Test and Connect. */
   loginFromDialog: (typed: TypedLogin, mode: DialogLoginMode) => Promise<DialogLoginOutcome>;
+  /** Saves the fingerprint as the server's trusted certificate and connects with it. */
+  trustCertificate: (id: string, fingerprint: string) => Promise<boolean>;
+  dismissCertificateAlert: () => void;
 }
 
 export const initialConnectionState = {
@@ -81,6 +98,7 @@ export const initialConnectionState = {
   listState: "pending" as ListState,
   loadError: null as string | null,
   sessionClaimed: false,
+  certificateAlert: null as CertificateAlert | null,
 };
 
 export const checkDelayMs = 500;
@@ -155,6 +173,15 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
     return merged;
   };
 
+  /** True when the login was refused for the certificate; the user is then asked about it. */
+  const noteRefusedCertificate = (nas: NasConnection, answer: LoginResponse): boolean => {
+    const fingerprint = refusedCertificate(answer);
+    if (!fingerprint) return false;
+    console.warn(`[Orvane] ❌ ${nas.name}: certificate not trusted:`, fingerprint);
+    set({ certificateAlert: { id: nas.id, name: nas.name, fingerprint, changed: Boolean(nas.cert_fingerprint) } });
+    return true;
+  };
+
   const mayTouchBackendForCheck = () => {
     const { sessionClaimed, activeNas, isConnecting } = get();
     return !sessionClaimed && activeNas === null && !isConnecting;
@@ -175,6 +202,8 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
           console.log(`[Orvane] ✅ ${nas.name} is ONLINE (admin: ${answer.is_admin})`);
           mergeIntoList(nas.id, answer);
           await logoutQuietly();
+        } else if (noteRefusedCertificate(nas, answer)) {
+          setStatus(nas.id, "offline");
         } else {
           console.warn(`[Orvane] ❌ ${nas.name} login failed:`, answer.error, `(code: ${answer.error_code})`);
           setStatus(nas.id, "offline");
@@ -265,7 +294,8 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
             connected = true;
             return;
           }
-          console.warn(`[Orvane] ❌ Connect to ${nas.name} failed:`, answer.error, `(code: ${answer.error_code})`);
+          if (!noteRefusedCertificate(nas, answer))
+            console.warn(`[Orvane] ❌ Connect to ${nas.name} failed:`, answer.error, `(code: ${answer.error_code})`);
         } catch {
           // Only the status dot tells: the card goes back to offline.
         }
@@ -301,6 +331,20 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
 
     setActiveNas: (nas) => set({ activeNas: nas }),
 
+    trustCertificate: async (id, fingerprint) => {
+      const nas = get().connections.find((candidate) => candidate.id === id);
+      if (get().certificateAlert?.id === id) set({ certificateAlert: null });
+      if (!nas) return false;
+      const list = get().connections.map((other) =>
+        other.id === id ? { ...other, cert_fingerprint: fingerprint } : other,
+      );
+      set({ connections: list });
+      if (get().listState === "loaded") saveList(list);
+      return get().connectToNas(id);
+    },
+
+    dismissCertificateAlert: () => set({ certificateAlert: null }),
+
     startNewList: () => {
       if (get().listState !== "unreadable") return;
       set({ listState: "loaded", loadError: null, connections: [] });
@@ -321,6 +365,11 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
             answer = await invoke("nas_login", { request });
           } catch (error) {
             resolve({ kind: "failed", message: errorText(error) || "Failed" });
+            return;
+          }
+          const fingerprint = refusedCertificate(answer);
+          if (fingerprint) {
+            resolve({ kind: "certificate", fingerprint, changed: Boolean(typed.trustedFingerprint) });
             return;
           }
           if (!answer.success) {

@@ -15,7 +15,13 @@ export function savedServerLogin(nas: NasConnection): LoginRequest {
     password: nas.password,
     otp_code: null,
     device_id: nas.device_id ?? null,
+    ...(nas.cert_fingerprint ? { cert_fingerprint: nas.cert_fingerprint } : {}),
   };
+}
+
+/** A login refused before the password was sent, because the certificate is not trusted. */
+export function refusedCertificate(answer: LoginResponse): string | null {
+  return !answer.success && nonEmptyText(answer.cert_fingerprint) ? answer.cert_fingerprint : null;
 }
 
 export function deviceTokenNote(nas: NasConnection): string {
@@ -39,6 +45,7 @@ export function mergeLogin(nas: NasConnection, answer: LoginResponse): NasConnec
     dsm_version: nonEmptyText(answer.dsm_version) ? answer.dsm_version : nas.dsm_version,
   };
   if (nonEmptyText(answer.did)) merged.device_id = answer.did;
+  if (nonEmptyText(answer.cert_fingerprint)) merged.cert_fingerprint = answer.cert_fingerprint;
   return merged;
 }
 
@@ -55,6 +62,8 @@ export interface TypedLogin {
   username: string;
   password: string;
   code: string;
+  /** The fingerprint the user chose to trust after a first login showed it. */
+  trustedFingerprint?: string | null;
 }
 
 /** The dialog's login: trimmed address and user name, the code only when one was typed. */
@@ -65,6 +74,7 @@ export function typedLoginRequest(typed: TypedLogin): LoginRequest {
     password: typed.password,
     otp_code: typed.code === "" ? null : typed.code,
     device_id: null,
+    ...(typed.trustedFingerprint ? { cert_fingerprint: typed.trustedFingerprint } : {}),
   };
 }
 
@@ -89,5 +99,6 @@ export function recordFromLogin(
     updatedAt: now.toISOString(),
   };
   if (nonEmptyText(answer.did)) record.device_id = answer.did;
+  if (nonEmptyText(answer.cert_fingerprint)) record.cert_fingerprint = answer.cert_fingerprint;
   return record;
 }

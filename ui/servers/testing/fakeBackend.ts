@@ -18,6 +18,7 @@ export function makeAnswer(overrides: Partial<LoginResponse> = {}): LoginRespons
     hostname: "basement",
     is_admin: true,
     did: null,
+    cert_fingerprint: null,
     ...overrides,
   };
 }
