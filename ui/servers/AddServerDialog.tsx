@@ -372,7 +372,7 @@ export function AddServerDialog({ showPassword, onShowPasswordChange, onClose }:
         <div className="nas-certificate" role="alert">
           <div className="nas-certificate__title">
             <TriangleAlert size={14} />
-            {certificate.changed ? " Certificate changed" : " Certificate not verified"}
+            {certificate.changed ? "Certificate changed" : "Certificate not verified"}
           </div>
           <p className="nas-certificate__text">
             {certificate.changed

@@ -1,5 +1,5 @@
 // Saved servers in the real program against the fake DSM server: adding one by address over
-// HTTPS, the rack, the NAS Account screen, a two-step account whose device is remembered, the
+// HTTPS (its self-signed certificate trusted on first use), the rack, the NAS Account screen, a two-step account whose device is remembered, the
 // list read back from the secure store after a restart, and logging out.
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -58,7 +58,15 @@ describe('saved servers', () => {
     await browser.$('#m-user').setValue(username);
     await browser.$('#m-pass').setValue(password);
     return async () => {
+      const before = (await authRequests()).length;
       await browser.$('.nas-modal__actions button[type=submit]').click();
+      // The certificate is not verified: the dialog shows it before any password is sent.
+      await browser.$('.nas-certificate').waitForExist(uiTimeout);
+      const { fingerprint } = await control<{ fingerprint: string }>('info');
+      expect(await textOf('.nas-certificate__fingerprint')).toBe(fingerprint);
+      expect((await authRequests()).length).toBe(before);
+      await program.screenshot(`servers-certificate-${username}`);
+      await browser.$('button=Trust certificate').click();
       if (code !== undefined) {
         await browser.$('#m-otp').waitForExist(uiTimeout);
         await browser.$('#m-otp').setValue(code);
@@ -91,6 +99,11 @@ describe('saved servers', () => {
     await connect();
 
     await browser.$('.nas-sidebar__card--active').waitForExist(uiTimeout);
+    const stored = JSON.parse(
+      await program.invoke<string>('secure_load', { userUid: 'local-desktop', key: 'nas_connections' }),
+    ) as Array<{ cert_fingerprint?: string }>;
+    const { fingerprint } = await control<{ fingerprint: string }>('info');
+    expect(stored[0].cert_fingerprint).toBe(fingerprint);
     expect(await cards().length).toBe(1);
     expect(await cardStatus(0)).toBe('online');
     expect(await textOf('.nas-sidebar__card-name')).toBe('fake-nas');
