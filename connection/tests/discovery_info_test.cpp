@@ -14,6 +14,10 @@ struct ModelCase {
     Text expected;
 };
 
+void PrintTo(const ModelCase& value, std::ostream* out) {
+    *out << ::testing::PrintToString(value.input);
+}
+
 class NormalizeModelName : public testing::TestWithParam<ModelCase> {};
 
 TEST_P(NormalizeModelName, WritesTheFamilyInCapitals) {
@@ -35,6 +39,10 @@ struct KeyValueCase {
     std::string key;
     Text expected;
 };
+
+void PrintTo(const KeyValueCase& value, std::ostream* out) {
+    *out << value.key << " in " << ::testing::PrintToString(value.text);
+}
 
 class ExtractKeyValue : public testing::TestWithParam<KeyValueCase> {};
 
@@ -82,6 +90,10 @@ struct DescribeCase {
     Text expected_model;
     Text expected_version;
 };
+
+void PrintTo(const DescribeCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class DescribeDevice : public testing::TestWithParam<DescribeCase> {};
 

@@ -186,6 +186,10 @@ struct FaultCase {
     std::string error_prefix;
 };
 
+void PrintTo(const FaultCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class DsmFailures : public testing::FakeNasTest,
                     public ::testing::TestWithParam<std::tuple<Scheme, FaultCase>> {};
 

@@ -14,6 +14,10 @@ namespace orvane::testing {
 
 enum class Scheme { http, https };
 
+inline void PrintTo(Scheme scheme, std::ostream* out) {
+    *out << (scheme == Scheme::https ? "https" : "http");
+}
+
 inline std::string scheme_name(const ::testing::TestParamInfo<Scheme>& info) {
     return info.param == Scheme::https ? "https" : "http";
 }

@@ -18,6 +18,10 @@ struct EncodingCase {
     std::string encoded;
 };
 
+void PrintTo(const EncodingCase& value, std::ostream* out) {
+    *out << ::testing::PrintToString(value.input);
+}
+
 class FormEncoding : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(FormEncoding, KeepsOnlyUnreservedBytes) {
@@ -43,6 +47,10 @@ struct AddressCase {
     std::uint16_t port;
     bool use_https;
 };
+
+void PrintTo(const AddressCase& value, std::ostream* out) {
+    *out << ::testing::PrintToString(value.address);
+}
 
 class NasAddress : public ::testing::TestWithParam<AddressCase> {};
 
@@ -82,6 +90,10 @@ struct QuickConnectCase {
     bool is_id;
 };
 
+void PrintTo(const QuickConnectCase& value, std::ostream* out) {
+    *out << ::testing::PrintToString(value.text);
+}
+
 class QuickConnectRecognition : public ::testing::TestWithParam<QuickConnectCase> {};
 
 TEST_P(QuickConnectRecognition, FollowsTheLabelRule) {
@@ -115,6 +127,10 @@ struct ParamsCase {
     std::optional<std::string> device_id;
     std::map<std::string, std::string> extra; // besides the seven that every login sends
 };
+
+void PrintTo(const ParamsCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class LoginParams : public ::testing::TestWithParam<ParamsCase> {};
 
@@ -169,6 +185,10 @@ struct RefusalCase {
     std::string error;
     std::optional<std::int64_t> code;
 };
+
+void PrintTo(const RefusalCase& value, std::ostream* out) {
+    *out << value.reply;
+}
 
 class LoginRefusal : public ::testing::TestWithParam<RefusalCase> {};
 

@@ -32,6 +32,10 @@ struct ErrnoCase {
     bool succeeds;
 };
 
+void PrintTo(const ErrnoCase& value, std::ostream* out) {
+    *out << "result " << value.result;
+}
+
 class RelayResultSuccess : public ::testing::TestWithParam<ErrnoCase> {};
 
 TEST_P(RelayResultSuccess, OnlyAbsentNullOrIntegerZeroSucceeds) {
@@ -57,6 +61,10 @@ struct GlobalCase {
     const char* sites = nullptr;
     const char* error = nullptr;
 };
+
+void PrintTo(const GlobalCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class GlobalAnswerReading : public ::testing::TestWithParam<GlobalCase> {};
 
@@ -138,6 +146,10 @@ struct CandidateCase {
     Candidates expected;
     std::optional<QuickConnectCandidate> tunnel = std::nullopt;
 };
+
+void PrintTo(const CandidateCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class CandidateCollection : public ::testing::TestWithParam<CandidateCase> {};
 
@@ -239,6 +251,10 @@ struct PingpongCase {
     const char* expected;
     bool proves;
 };
+
+void PrintTo(const PingpongCase& value, std::ostream* out) {
+    *out << value.body;
+}
 
 class PingpongIdentity : public ::testing::TestWithParam<PingpongCase> {};
 

@@ -151,6 +151,10 @@ struct RelayFailureCase {
     bool prefix_only = false;
 };
 
+void PrintTo(const RelayFailureCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class RelayFailures : public ResolverTest,
                       public ::testing::WithParamInterface<RelayFailureCase> {};
 

@@ -21,6 +21,10 @@ struct Refusal {
     const char* text;
 };
 
+void PrintTo(const Refusal& value, std::ostream* out) {
+    *out << value.label;
+}
+
 class ReaderRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(ReaderRefusal, NamesWhatWasGivenAndWhatWasExpected) {

@@ -166,6 +166,10 @@ struct Refusal {
     const char* text;
 };
 
+void PrintTo(const Refusal& value, std::ostream* out) {
+    *out << value.label;
+}
+
 class ArgumentRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(ArgumentRefusal, RejectsWithTheKeyTheCommandAndTheReason) {

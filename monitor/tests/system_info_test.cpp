@@ -94,6 +94,10 @@ struct FailedRequest {
     std::string member;
 };
 
+void PrintTo(const FailedRequest& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class OneRequestFails : public SystemInfoTest,
                         public ::testing::WithParamInterface<FailedRequest> {};
 

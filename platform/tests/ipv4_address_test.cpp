@@ -20,6 +20,10 @@ struct TrimCase {
     std::string expected;
 };
 
+void PrintTo(const TrimCase& value, std::ostream* out) {
+    *out << ::testing::PrintToString(value.input);
+}
+
 class TrimIpv4Text : public testing::TestWithParam<TrimCase> {};
 
 TEST_P(TrimIpv4Text, KeepsOnlyTheInnerRun) {
@@ -42,6 +46,10 @@ struct ExtractCase {
     std::string text;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const ExtractCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class ExtractPrivateIpv4s : public testing::TestWithParam<ExtractCase> {};
 

@@ -14,6 +14,10 @@ struct TypeCase {
     std::string_view type;
 };
 
+void PrintTo(const TypeCase& value, std::ostream* out) {
+    *out << value.key;
+}
+
 class ContentTypeTest : public testing::TestWithParam<TypeCase> {};
 
 TEST_P(ContentTypeTest, FollowsTheKeysExtension) {
@@ -36,6 +40,10 @@ struct UrlCase {
     std::string_view url;
     bool openable;
 };
+
+void PrintTo(const UrlCase& value, std::ostream* out) {
+    *out << '"' << value.url << '"';
+}
 
 class SystemOpenerTest : public testing::TestWithParam<UrlCase> {};
 

@@ -24,6 +24,10 @@ struct Decision {
     const char* body;
 };
 
+void PrintTo(const Decision& value, std::ostream* out) {
+    *out << http::to_string(value.method) << ' ' << value.target;
+}
+
 class ProxyDecision : public testing::TestWithParam<Decision> {};
 
 TEST_P(ProxyDecision, AnswersByRouteMethodAndTarget) {

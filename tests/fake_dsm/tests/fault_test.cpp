@@ -18,6 +18,10 @@ struct FaultCase {
     bool json_body;
 };
 
+void PrintTo(const FaultCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class FaultSwitch : public FakeDsmTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FaultSwitch, DoesWhatItSays) {

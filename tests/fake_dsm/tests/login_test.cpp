@@ -73,6 +73,10 @@ struct RefusalCase {
     int code;
 };
 
+void PrintTo(const RefusalCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class LoginRefusal : public FakeDsmTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(LoginRefusal, AnswersTheDsmCode) {

@@ -67,6 +67,10 @@ struct DeviceTokenCase {
     bool empty_value;
 };
 
+void PrintTo(const DeviceTokenCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class DeviceToken : public FakeDsmTest, public ::testing::WithParamInterface<DeviceTokenCase> {};
 
 TEST_P(DeviceToken, ComesBackAsTheScenarioSays) {
