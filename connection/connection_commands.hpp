@@ -7,7 +7,6 @@
 #include "core/command_result.hpp"
 
 #include <boost/asio/awaitable.hpp>
-
 #include <string>
 
 namespace orvane {

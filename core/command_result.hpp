@@ -13,7 +13,9 @@ namespace orvane {
 using CommandValue = nlohmann::ordered_json;
 using CommandResult = Result<CommandValue>;
 
-inline CommandResult answer(const nlohmann::json& value) { return CommandValue(value); }
+inline CommandResult answer(const nlohmann::json& value) {
+    return CommandValue(value);
+}
 
 inline Error not_connected() {
     return Error{"Not connected"};
