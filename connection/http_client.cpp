@@ -16,8 +16,6 @@
 #include <curl/curl.h>
 #include <mutex>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace orvane {
@@ -194,9 +192,6 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
         bool reading = false;
         bool writing = false;
         bool gone = false;
-        // Opened by the engine: it stays with the reactor until curl closes it, so a kept
-        // connection costs no registration per request.
-        bool owned = false;
     };
 
     struct Transfer {
@@ -216,8 +211,6 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
     static int on_timer_change(CURLM* multi, long timeout_ms, void* engine);
     static size_t on_body(char* data, size_t size, size_t count, void* transfer);
     static size_t on_header(char* data, size_t size, size_t count, void* transfer);
-    static curl_socket_t on_open_socket(void* engine, curlsocktype purpose, curl_sockaddr* address);
-    static int on_close_socket(void* engine, curl_socket_t fd);
     static CURLcode on_ssl_context(CURL* easy, void* ssl_context, void* trust);
 
     CertificateTrust& trust_for(const std::string& host);
@@ -225,13 +218,8 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
     bool configure(Transfer& transfer);
     bool set_remaining_time(Transfer& transfer);
     bool add(std::unique_ptr<Transfer> transfer);
-    std::shared_ptr<Watch> register_socket(curl_socket_t fd);
     void watch_socket(curl_socket_t fd, int what);
-    void unwatch_socket(curl_socket_t fd);
     void forget_socket(curl_socket_t fd);
-    void set_deadline(std::chrono::steady_clock::time_point deadline);
-    void start_timer(std::chrono::steady_clock::time_point at);
-    void on_timer_expired();
     void arm(const std::shared_ptr<Watch>& watch);
     void wait(const std::shared_ptr<Watch>& watch, asio::posix::descriptor_base::wait_type type);
     void act(const std::shared_ptr<Watch>& watch, int direction);
@@ -243,10 +231,6 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
 
     asio::strand<asio::any_io_executor> m_strand;
     asio::steady_timer m_timer;
-    // When curl wants its time-out action; the timer may run out earlier and is then only
-    // restarted, since re-arming it on every change costs a system call per request.
-    std::optional<std::chrono::steady_clock::time_point> m_deadline;
-    bool m_timer_waiting = false;
     HttpClientOptions m_options;
     CURLM* m_multi = nullptr;
     std::unordered_map<curl_socket_t, std::shared_ptr<Watch>> m_watches;
@@ -321,10 +305,6 @@ bool HttpClient::Engine::configure(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Engine::on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Engine::on_open_socket);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Engine::on_close_socket);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     if (m_options.certificates == CertificateCheck::accept_any) {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
@@ -400,7 +380,7 @@ int HttpClient::Engine::on_socket_change(CURL*, curl_socket_t fd, int what, void
     if (self->m_closing)
         return 0;
     if (what == CURL_POLL_REMOVE)
-        self->unwatch_socket(fd);
+        self->forget_socket(fd);
     else
         self->watch_socket(fd, what);
     return 0;
@@ -410,49 +390,17 @@ int HttpClient::Engine::on_timer_change(CURLM*, long timeout_ms, void* engine) {
     auto* self = static_cast<Engine*>(engine);
     if (self->m_closing)
         return 0;
-    // A timer left running fires into an empty deadline and does nothing.
-    self->m_deadline.reset();
-    if (timeout_ms < 0)
-        return 0;
-    if (timeout_ms == 0) {
-        asio::post(self->m_strand, [weak = self->weak_from_this()] {
-            if (auto engine = weak.lock())
-                engine->on_timeout();
-        });
+    if (timeout_ms < 0) {
+        self->m_timer.cancel();
         return 0;
     }
-    self->set_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
-    return 0;
-}
-
-// A running timer that expires no later than the deadline is kept; it restarts itself for the
-// rest when it runs out early.
-void HttpClient::Engine::set_deadline(std::chrono::steady_clock::time_point deadline) {
-    m_deadline = deadline;
-    if (m_timer_waiting && m_timer.expiry() <= deadline)
-        return;
-    start_timer(deadline);
-}
-
-void HttpClient::Engine::start_timer(std::chrono::steady_clock::time_point at) {
-    m_timer.expires_at(at);
-    m_timer_waiting = true;
-    m_timer.async_wait([weak = weak_from_this()](boost::system::error_code error) {
+    self->m_timer.expires_after(std::chrono::milliseconds(timeout_ms));
+    self->m_timer.async_wait([weak = self->weak_from_this()](boost::system::error_code error) {
         auto engine = weak.lock();
-        if (error || !engine)
-            return;
-        engine->m_timer_waiting = false;
-        engine->on_timer_expired();
+        if (!error && engine)
+            engine->on_timeout();
     });
-}
-
-void HttpClient::Engine::on_timer_expired() {
-    if (!m_deadline)
-        return;
-    if (std::chrono::steady_clock::now() < *m_deadline)
-        return start_timer(*m_deadline);
-    m_deadline.reset();
-    on_timeout();
+    return 0;
 }
 
 size_t HttpClient::Engine::on_body(char* data, size_t size, size_t count, void* transfer) {
@@ -480,29 +428,7 @@ CertificateTrust& HttpClient::Engine::trust_for(const std::string& host) {
     return *trust;
 }
 
-curl_socket_t HttpClient::Engine::on_open_socket(void* engine, curlsocktype purpose,
-                                                 curl_sockaddr* address) {
-    if (purpose != CURLSOCKTYPE_IPCXN)
-        return CURL_SOCKET_BAD;
-    curl_socket_t fd =
-        ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (fd == CURL_SOCKET_BAD)
-        return fd;
-    auto watch = static_cast<Engine*>(engine)->register_socket(fd);
-    if (!watch) {
-        ::close(fd);
-        return CURL_SOCKET_BAD;
-    }
-    watch->owned = true;
-    return fd;
-}
-
-int HttpClient::Engine::on_close_socket(void* engine, curl_socket_t fd) {
-    static_cast<Engine*>(engine)->forget_socket(fd);
-    return ::close(fd);
-}
-
-std::shared_ptr<HttpClient::Engine::Watch> HttpClient::Engine::register_socket(curl_socket_t fd) {
+void HttpClient::Engine::watch_socket(curl_socket_t fd, int what) {
     auto& watch = m_watches[fd];
     if (!watch) {
         watch = std::make_shared<Watch>(m_strand);
@@ -511,29 +437,11 @@ std::shared_ptr<HttpClient::Engine::Watch> HttpClient::Engine::register_socket(c
         watch->descriptor.assign(fd, error);
         if (error) {
             m_watches.erase(fd);
-            return nullptr;
+            return;
         }
     }
-    return watch;
-}
-
-void HttpClient::Engine::watch_socket(curl_socket_t fd, int what) {
-    auto watch = register_socket(fd);
-    if (!watch)
-        return;
     watch->wanted = what;
     arm(watch);
-}
-
-// curl no longer waits on the socket; an owned one stays registered for its next transfer, and
-// a wait still queued on it completes into nothing.
-void HttpClient::Engine::unwatch_socket(curl_socket_t fd) {
-    auto found = m_watches.find(fd);
-    if (found == m_watches.end())
-        return;
-    if (!found->second->owned)
-        return forget_socket(fd);
-    found->second->wanted = 0;
 }
 
 void HttpClient::Engine::forget_socket(curl_socket_t fd) {
