@@ -1,17 +1,15 @@
 // The cost of one dsm_get beside a plain libcurl request to the same fake NAS, both over one
 // kept-open connection. Target: the request layer at most 1.10 times the plain request.
 
+#include "bench/support/bench_support.hpp"
 #include "connection/dsm_request.hpp"
-#include "tests/fake_dsm/fake_dsm.hpp"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <cstdio>
 #include <curl/curl.h>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -22,16 +20,8 @@ namespace asio = boost::asio;
 std::unique_ptr<orvane::fake_dsm::FakeDsm> fake_nas;
 
 std::uint16_t nas_port() {
-    if (!fake_nas) {
-        orvane::fake_dsm::StartOptions options;
-        options.protocols = orvane::fake_dsm::Protocols::http_only;
-        auto started = orvane::fake_dsm::FakeDsm::start(options);
-        if (!started) {
-            std::fprintf(stderr, "fake NAS: %s\n", started.error().c_str());
-            std::exit(1);
-        }
-        fake_nas = std::move(started).value();
-    }
+    if (!fake_nas)
+        fake_nas = orvane::bench::start_http_fake_nas();
     return fake_nas->ports().http;
 }
 
@@ -41,10 +31,7 @@ orvane::DsmParams info_params() {
 
 asio::awaitable<void> run_requests(benchmark::State& state, const orvane::NasSession& session) {
     for (auto _ : state) {
-        // Named, not temporaries: g++ 12 destroys temporaries beside co_await twice.
-        std::string cgi = "entry.cgi";
-        auto params = info_params();
-        auto reply = co_await orvane::dsm_get(session, std::move(cgi), std::move(params));
+        auto reply = co_await orvane::dsm_get(session, "entry.cgi", info_params());
         if (!reply) {
             state.SkipWithError(reply.error().c_str());
             break;
@@ -60,11 +47,6 @@ void request_layer(benchmark::State& state) {
     io.run();
 }
 
-size_t append_body(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
-
 void plain_curl(benchmark::State& state) {
     CURL* easy = curl_easy_init();
     std::string url = "http://127.0.0.1:" + std::to_string(nas_port()) +
@@ -72,7 +54,7 @@ void plain_curl(benchmark::State& state) {
     std::string body;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, orvane::bench::append_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     for (auto _ : state) {
         body.clear();
@@ -88,31 +70,15 @@ void plain_curl(benchmark::State& state) {
 BENCHMARK(plain_curl)->MinTime(2.0)->UseRealTime();
 BENCHMARK(request_layer)->MinTime(2.0)->UseRealTime();
 
-// Keeps each benchmark's time per request so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    orvane::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto layer = reporter.times.find("request_layer/min_time:2.000/real_time");
-    auto plain = reporter.times.find("plain_curl/min_time:2.000/real_time");
-    if (layer != reporter.times.end() && plain != reporter.times.end() && plain->second > 0)
-        std::printf("dsm_get / plain libcurl: %.3f (target <= 1.10)\n",
-                    layer->second / plain->second);
+    reporter.print_ratio("dsm_get / plain libcurl", "request_layer/min_time:2.000/real_time",
+                         "plain_curl/min_time:2.000/real_time", "1.10");
     fake_nas.reset();
     benchmark::Shutdown();
     return 0;

@@ -2,18 +2,17 @@
 // same four requests sent with plain libcurl over one kept-open connection to the same fake NAS.
 // Target: the command at most 1.15 times the plain requests.
 
+#include "bench/support/bench_support.hpp"
 #include "connection/dsm_auth.hpp"
 #include "core/command_registry.hpp"
 #include "core/runtime.hpp"
 #include "platform/fake_shell.hpp"
-#include "tests/fake_dsm/fake_dsm.hpp"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 #include <cstdio>
 #include <curl/curl.h>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,14 +41,7 @@ asio::awaitable<void> log_in(orvane::AppState state) {
 void start_nas() {
     if (fake_nas)
         return;
-    orvane::fake_dsm::StartOptions options;
-    options.protocols = orvane::fake_dsm::Protocols::http_only;
-    auto started = orvane::fake_dsm::FakeDsm::start(options);
-    if (!started) {
-        std::fprintf(stderr, "fake NAS: %s\n", started.error().c_str());
-        std::exit(1);
-    }
-    fake_nas = std::move(started).value();
+    fake_nas = orvane::bench::start_http_fake_nas();
     asio::co_spawn(orvane::worker_executor(), log_in(app_state), asio::use_future).get();
     if (!logged_in) {
         std::fprintf(stderr, "fake NAS: the login failed\n");
@@ -72,11 +64,6 @@ void command(benchmark::State& state) {
     }
 }
 
-size_t append_body(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
-
 std::vector<std::string> request_urls() {
     const std::string base = fake_nas->http_url() + "/webapi/entry.cgi?";
     const std::string sid = "&_sid=" + *logged_in->sid;
@@ -95,7 +82,7 @@ void plain_requests(benchmark::State& state) {
     std::string body;
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, orvane::bench::append_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     const auto urls = request_urls();
     for (auto _ : state) {
@@ -116,31 +103,16 @@ void plain_requests(benchmark::State& state) {
 BENCHMARK(plain_requests)->MinTime(2.0)->UseRealTime();
 BENCHMARK(command)->MinTime(2.0)->UseRealTime();
 
-// Keeps each benchmark's time per iteration so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    orvane::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto command_time = reporter.times.find("command/min_time:2.000/real_time");
-    auto plain_time = reporter.times.find("plain_requests/min_time:2.000/real_time");
-    if (command_time != reporter.times.end() && plain_time != reporter.times.end() &&
-        plain_time->second > 0)
-        std::printf("nas_get_system_info / four plain requests: %.3f (target <= 1.15)\n",
-                    command_time->second / plain_time->second);
+    reporter.print_ratio("nas_get_system_info / four plain requests",
+                         "command/min_time:2.000/real_time",
+                         "plain_requests/min_time:2.000/real_time", "1.15");
     benchmark::Shutdown();
     // The worker pool and the session's client live on; leave without tearing them down.
     std::fflush(stdout);

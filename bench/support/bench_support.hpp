@@ -1,0 +1,36 @@
+#pragma once
+
+// What the request benchmarks share: a fake NAS on loopback, a libcurl body sink and a reporter
+// that prints how one benchmark's time compares with another's.
+
+#include "tests/fake_dsm/fake_dsm.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvane::bench {
+
+// A fake NAS that answers plain http; leaves the process when it cannot start.
+std::unique_ptr<fake_dsm::FakeDsm> start_http_fake_nas();
+
+// A CURLOPT_WRITEFUNCTION that appends to the std::string given as CURLOPT_WRITEDATA.
+std::size_t append_body(char* data, std::size_t size, std::size_t count, void* body);
+
+// Keeps each benchmark's time per iteration so that a ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+
+    // Prints "<label>: <ratio> (target <= <target>)" once both benchmarks have a time.
+    void print_ratio(const std::string& label, const std::string& measured,
+                     const std::string& baseline, const char* target) const;
+
+  private:
+    std::map<std::string, double> times;
+};
+
+} // namespace orvane::bench
