@@ -1,4 +1,5 @@
 #include "platform/ipv4_address.hpp"
+#include "platform/tests/ipv4_texts.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -7,13 +8,7 @@
 namespace orvane {
 namespace {
 
-std::vector<std::string> texts_of(const std::vector<Ipv4Address>& addresses) {
-    std::vector<std::string> texts;
-    for (Ipv4Address address : addresses) {
-        texts.push_back(to_text(address));
-    }
-    return texts;
-}
+using test_support::texts_of;
 
 struct TrimCase {
     std::string input;

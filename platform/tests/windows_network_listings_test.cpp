@@ -1,3 +1,4 @@
+#include "platform/tests/ipv4_texts.hpp"
 #include "platform/windows_network_listings.hpp"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,7 @@
 namespace orvane {
 namespace {
 
-std::vector<std::string> texts_of(const std::vector<Ipv4Address>& addresses) {
-    std::vector<std::string> texts;
-    for (Ipv4Address address : addresses) {
-        texts.push_back(to_text(address));
-    }
-    return texts;
-}
+using test_support::texts_of;
 
 // Four adapters: a connected wired one (with IPv6 lines, a gateway and DNS servers), a
 // disconnected wireless one, a virtual switch with an extra link-local fallback address, and a
