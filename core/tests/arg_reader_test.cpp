@@ -86,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid type: integer `7`, expected a string"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(ArgReader, ReadsTheFiveElementLoginArrayAsARequestWithoutPin) {
+    auto request = ArgReader<LoginRequest>::read(json::parse(R"(["nas","u","p",null,"dev"])"));
+    ASSERT_TRUE(request.ok()) << request.error();
+    EXPECT_EQ(request->address, "nas");
+    EXPECT_EQ(request->device_id, "dev");
+    EXPECT_FALSE(request->cert_fingerprint.has_value());
+}
+
 TEST(ArgReader, ReadsValuesInRange) {
     EXPECT_EQ(*ArgReader<std::uint32_t>::read(json(4294967295u)), 4294967295u);
     EXPECT_EQ(*ArgReader<std::uint16_t>::read(json(65535)), 65535);
