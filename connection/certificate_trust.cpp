@@ -1,5 +1,7 @@
 #include "connection/certificate_trust.hpp"
 
+#include "core/hex.hpp"
+
 #include <array>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
@@ -54,16 +56,6 @@ int check_peer(X509_STORE_CTX* store, void* argument) {
     return 0;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::optional<std::string> normalized_fingerprint(std::string_view text) {
@@ -72,7 +64,7 @@ std::optional<std::string> normalized_fingerprint(std::string_view text) {
     for (char c : text) {
         if (c == ':')
             continue;
-        int value = hex_value(c);
+        int value = hex_digit_value(c);
         if (value < 0 || digits >= 2 * sha256_size)
             return std::nullopt;
         bytes[digits / 2] = static_cast<unsigned char>(bytes[digits / 2] << 4 | value);

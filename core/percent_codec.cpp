@@ -1,5 +1,6 @@
 #include "core/percent_codec.hpp"
 
+#include "core/hex.hpp"
 #include "core/utf8.hpp"
 
 #include <algorithm>
@@ -20,16 +21,6 @@ std::size_t unreserved_run(std::string_view text, std::size_t from) {
     return end;
 }
 
-int hex_value(char digit) {
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    return -1;
-}
-
 // Appends the bytes from `from` up to the next "%" and answers where that "%" is (or the end).
 std::size_t copy_up_to_percent(std::string_view input, std::size_t from, std::string& output) {
     const std::size_t percent = std::min(input.find('%', from), input.size());
@@ -44,12 +35,12 @@ std::size_t decode_escape(std::string_view input, std::size_t at, std::string& o
         output.append(input.substr(at));
         return input.size();
     }
-    const int high = hex_value(rest[0]);
+    const int high = hex_digit_value(rest[0]);
     if (high < 0) {
         output.push_back('%');
         return at + 1;
     }
-    const int low = hex_value(rest[1]);
+    const int low = hex_digit_value(rest[1]);
     if (low < 0) {
         output.append(input.substr(at, 2));
         return at + 2;

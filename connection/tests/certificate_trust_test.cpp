@@ -56,19 +56,9 @@ class CertificateTrustTest : public ::testing::Test {
                            [](const auto& request) { return request.has_param("passwd"); });
     }
 
-    std::optional<NasSession> installed() {
-        return run_task(io, [](AppState s) -> boost::asio::awaitable<std::optional<NasSession>> {
-            auto slot = co_await s.session->lock();
-            co_return *slot;
-        }(state));
-    }
+    std::optional<NasSession> installed() { return testing::installed_session(io, state); }
 
-    std::optional<ProxyTarget> proxy_target() {
-        return run_task(io, [](AppState s) -> boost::asio::awaitable<std::optional<ProxyTarget>> {
-            auto slot = co_await s.proxy_target->lock();
-            co_return *slot;
-        }(state));
-    }
+    std::optional<ProxyTarget> proxy_target() { return testing::installed_proxy_target(io, state); }
 
     boost::asio::io_context io;
     AppState state = make_app_state(new_proxy_target_slot());

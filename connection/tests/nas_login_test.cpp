@@ -52,19 +52,9 @@ class LoginTest : public testing::FakeNasTest, public ::testing::Test {
                std::to_string(port_for(scheme));
     }
 
-    std::optional<NasSession> installed() {
-        return run_task(io, [](AppState s) -> boost::asio::awaitable<std::optional<NasSession>> {
-            auto slot = co_await s.session->lock();
-            co_return *slot;
-        }(state));
-    }
+    std::optional<NasSession> installed() { return testing::installed_session(io, state); }
 
-    std::optional<ProxyTarget> proxy_target() {
-        return run_task(io, [](AppState s) -> boost::asio::awaitable<std::optional<ProxyTarget>> {
-            auto slot = co_await s.proxy_target->lock();
-            co_return *slot;
-        }(state));
-    }
+    std::optional<ProxyTarget> proxy_target() { return testing::installed_proxy_target(io, state); }
 
     std::size_t count(std::string_view api) {
         auto log = dsm->requests();

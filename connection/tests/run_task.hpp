@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_state.hpp"
+
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
@@ -35,6 +37,23 @@ inline void run_task(boost::asio::io_context& io, boost::asio::awaitable<void> t
     io.run();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+// What the session slot holds now.
+inline std::optional<NasSession> installed_session(boost::asio::io_context& io, AppState state) {
+    return run_task(io, [](AppState s) -> boost::asio::awaitable<std::optional<NasSession>> {
+        auto slot = co_await s.session->lock();
+        co_return *slot;
+    }(std::move(state)));
+}
+
+// What the proxy target slot holds now.
+inline std::optional<ProxyTarget> installed_proxy_target(boost::asio::io_context& io,
+                                                         AppState state) {
+    return run_task(io, [](AppState s) -> boost::asio::awaitable<std::optional<ProxyTarget>> {
+        auto slot = co_await s.proxy_target->lock();
+        co_return *slot;
+    }(std::move(state)));
 }
 
 } // namespace orvane::testing
