@@ -3,12 +3,14 @@
 
 #include "bench/support/bench_support.hpp"
 #include "connection/dsm_request.hpp"
+#include "core/runtime.hpp"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/use_future.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <curl/curl.h>
 #include <memory>
 #include <string>
@@ -43,11 +45,18 @@ asio::awaitable<void> run_requests(benchmark::State& state, const orvane::NasSes
     }
 }
 
+// The requests are sent from the network thread, as a command's reads under the session lock
+// are.
 void request_layer(benchmark::State& state) {
-    asio::io_context io;
     auto session = orvane::new_session("127.0.0.1", nas_port(), false);
-    asio::co_spawn(io, run_requests(state, session), asio::detached);
-    io.run();
+    asio::co_spawn(orvane::network_executor(), run_requests(state, session), asio::use_future)
+        .get();
+}
+
+// For comparison: each request handed from a worker thread to the network thread and back.
+void request_layer_from_worker_pool(benchmark::State& state) {
+    auto session = orvane::new_session("127.0.0.1", nas_port(), false);
+    asio::co_spawn(orvane::worker_executor(), run_requests(state, session), asio::use_future).get();
 }
 
 void plain_curl(benchmark::State& state) {
@@ -72,6 +81,7 @@ void plain_curl(benchmark::State& state) {
 
 BENCHMARK(plain_curl)->MinTime(2.0)->UseRealTime();
 BENCHMARK(request_layer)->MinTime(2.0)->UseRealTime();
+BENCHMARK(request_layer_from_worker_pool)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 
@@ -82,7 +92,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("dsm_get / plain libcurl", "request_layer/min_time:2.000/real_time",
                          "plain_curl/min_time:2.000/real_time", "1.10");
-    fake_nas.reset();
+    reporter.print_ratio("dsm_get from the worker pool / plain libcurl",
+                         "request_layer_from_worker_pool/min_time:2.000/real_time",
+                         "plain_curl/min_time:2.000/real_time", "");
     benchmark::Shutdown();
-    return 0;
+    // The network thread and the worker pool live on; leave without tearing them down.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -1,22 +1,25 @@
 #include "connection/http_client.hpp"
 
 #include "connection/certificate_trust.hpp"
+#include "core/runtime.hpp"
 
 #include <algorithm>
 #include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
+#include <boost/asio/defer.hpp>
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/execution/outstanding_work.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <curl/curl.h>
-#include <mutex>
-#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace orvane {
 
@@ -158,13 +161,40 @@ struct Awaiter {
     Completion completion;
 };
 
-// Never resumes the caller inside a curl callback.
-void complete(Awaiter awaiter, HttpOutcome outcome) {
+// How a finished request's caller goes on. Never inside a curl callback, and never inside the
+// call that started the request.
+enum class Resumption {
+    // Queued on the caller's executor, as a continuation of this thread's work.
+    deferred,
+    // In this thread at once, when it runs the caller's executor: after a socket event nothing
+    // else in the engine waits, and handing the caller to another thread of the pool would
+    // cost a wake-up per request.
+    here,
+};
+
+void complete(Awaiter awaiter, HttpOutcome outcome, Resumption resumption = Resumption::deferred) {
     auto executor = awaiter.executor;
-    asio::post(executor, [awaiter = std::move(awaiter), outcome = std::move(outcome)]() mutable {
+    auto resume = [awaiter = std::move(awaiter), outcome = std::move(outcome)]() mutable {
         std::move(awaiter.completion)(std::move(outcome));
-    });
+    };
+    if (resumption == Resumption::here)
+        asio::dispatch(executor, std::move(resume));
+    else
+        asio::defer(executor, std::move(resume));
 }
+
+// Sets a flag for the life of a scope and restores its earlier value.
+class FlagScope {
+  public:
+    FlagScope(bool& flag, bool value) : m_flag(flag), m_saved(std::exchange(flag, value)) {}
+    ~FlagScope() { m_flag = m_saved; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+  private:
+    bool& m_flag;
+    bool m_saved;
+};
 
 } // namespace
 
@@ -192,6 +222,11 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
         bool reading = false;
         bool writing = false;
         bool gone = false;
+        // Bumped when queued waits are called off; a wait from an earlier round is stale.
+        unsigned round = 0;
+        // Opened by the engine: it stays with the reactor until curl closes it, so a kept
+        // connection costs no registration per request.
+        bool owned = false;
     };
 
     struct Transfer {
@@ -207,10 +242,13 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
         Awaiter awaiter;
     };
 
-    static int on_socket_change(CURL* easy, curl_socket_t fd, int what, void* engine, void*);
+    static int on_socket_change(CURL* easy, curl_socket_t fd, int what, void* engine,
+                                void* assigned);
     static int on_timer_change(CURLM* multi, long timeout_ms, void* engine);
     static size_t on_body(char* data, size_t size, size_t count, void* transfer);
     static size_t on_header(char* data, size_t size, size_t count, void* transfer);
+    static curl_socket_t on_open_socket(void* engine, curlsocktype purpose, curl_sockaddr* address);
+    static int on_close_socket(void* engine, curl_socket_t fd);
     static CURLcode on_ssl_context(CURL* easy, void* ssl_context, void* trust);
 
     CertificateTrust& trust_for(const std::string& host);
@@ -218,8 +256,13 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
     bool configure(Transfer& transfer);
     bool set_remaining_time(Transfer& transfer);
     bool add(std::unique_ptr<Transfer> transfer);
-    void watch_socket(curl_socket_t fd, int what);
+    std::shared_ptr<Watch> register_socket(curl_socket_t fd);
+    void watch_socket(curl_socket_t fd, int what, bool first_report);
+    void unwatch_socket(curl_socket_t fd);
     void forget_socket(curl_socket_t fd);
+    void set_deadline(std::chrono::steady_clock::time_point deadline);
+    void start_timer(std::chrono::steady_clock::time_point at);
+    void on_timer_expired();
     void arm(const std::shared_ptr<Watch>& watch);
     void wait(const std::shared_ptr<Watch>& watch, asio::posix::descriptor_base::wait_type type);
     void act(const std::shared_ptr<Watch>& watch, int direction);
@@ -228,9 +271,14 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
     void finish(CURL* easy, CURLcode code);
     bool follow_redirect(std::unique_ptr<Transfer>& transfer);
     void release(std::unique_ptr<Transfer> transfer);
+    Resumption resumption() const;
 
     asio::strand<asio::any_io_executor> m_strand;
     asio::steady_timer m_timer;
+    // When curl wants its time-out action; the timer may run out earlier and is then only
+    // restarted, since re-arming it on every change costs a system call per request.
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    bool m_timer_waiting = false;
     HttpClientOptions m_options;
     CURLM* m_multi = nullptr;
     std::unordered_map<curl_socket_t, std::shared_ptr<Watch>> m_watches;
@@ -239,6 +287,11 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
     // handle is cleaned up.
     std::unordered_map<std::string, std::unique_ptr<CertificateTrust>> m_trust;
     bool m_closing = false;
+    // Inside curl_multi_add_handle: a begin-at-once request from curl is carried out after it.
+    bool m_adding = false;
+    bool m_begin_due = false;
+    // Handling a socket event or a time-out, not a call from a requester.
+    bool m_after_event = false;
 };
 
 HttpClient::Engine::Engine(const asio::any_io_executor& executor, HttpClientOptions options)
@@ -273,6 +326,7 @@ HttpClient::Engine::~Engine() {
 }
 
 void HttpClient::Engine::start(HttpRequest request, Awaiter awaiter) {
+    FlagScope starting(m_after_event, false);
     if (m_multi == nullptr)
         return complete(std::move(awaiter), refusal("HTTP client unavailable"));
     if (!http_host_of(request.url))
@@ -305,6 +359,10 @@ bool HttpClient::Engine::configure(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Engine::on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Engine::on_open_socket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Engine::on_close_socket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     if (m_options.certificates == CertificateCheck::accept_any) {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
@@ -319,8 +377,11 @@ bool HttpClient::Engine::configure(Transfer& transfer) {
         trust.refused_fingerprint.reset();
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &trust);
     }
-    if (m_options.ca_bundle)
+    if (m_options.ca_bundle) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, m_options.ca_bundle->c_str());
+        // The bundle replaces the system's authorities, the folder of them included.
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
     if (m_options.connect_timeout)
         curl_easy_setopt(
             easy, CURLOPT_CONNECTTIMEOUT_MS,
@@ -365,8 +426,17 @@ bool HttpClient::Engine::add(std::unique_ptr<Transfer> transfer) {
     }
     CURL* easy = transfer->easy;
     m_transfers.emplace(easy, std::move(transfer));
-    if (curl_multi_add_handle(m_multi, easy) == CURLM_OK)
+    CURLMcode added = CURLM_OK;
+    {
+        FlagScope adding(m_adding, true);
+        added = curl_multi_add_handle(m_multi, easy);
+    }
+    if (added == CURLM_OK) {
+        // curl wants to begin at once; doing so here saves a turn of the run time.
+        if (std::exchange(m_begin_due, false))
+            on_timeout();
         return true;
+    }
     auto failed = std::move(m_transfers[easy]);
     m_transfers.erase(easy);
     auto awaiter = std::move(failed->awaiter);
@@ -375,14 +445,15 @@ bool HttpClient::Engine::add(std::unique_ptr<Transfer> transfer) {
     return false;
 }
 
-int HttpClient::Engine::on_socket_change(CURL*, curl_socket_t fd, int what, void* engine, void*) {
+int HttpClient::Engine::on_socket_change(CURL*, curl_socket_t fd, int what, void* engine,
+                                         void* assigned) {
     auto* self = static_cast<Engine*>(engine);
     if (self->m_closing)
         return 0;
     if (what == CURL_POLL_REMOVE)
-        self->forget_socket(fd);
+        self->unwatch_socket(fd);
     else
-        self->watch_socket(fd, what);
+        self->watch_socket(fd, what, assigned == nullptr);
     return 0;
 }
 
@@ -390,17 +461,56 @@ int HttpClient::Engine::on_timer_change(CURLM*, long timeout_ms, void* engine) {
     auto* self = static_cast<Engine*>(engine);
     if (self->m_closing)
         return 0;
-    if (timeout_ms < 0) {
-        self->m_timer.cancel();
+    // A timer left running fires into an empty deadline and does nothing.
+    self->m_deadline.reset();
+    if (timeout_ms < 0)
+        return 0;
+    if (timeout_ms == 0 && self->m_adding) {
+        self->m_begin_due = true;
         return 0;
     }
-    self->m_timer.expires_after(std::chrono::milliseconds(timeout_ms));
-    self->m_timer.async_wait([weak = self->weak_from_this()](boost::system::error_code error) {
-        auto engine = weak.lock();
-        if (!error && engine)
-            engine->on_timeout();
-    });
+    if (timeout_ms == 0) {
+        asio::defer(self->m_strand, [weak = self->weak_from_this()] {
+            if (auto engine = weak.lock()) {
+                FlagScope after_event(engine->m_after_event, true);
+                engine->on_timeout();
+            }
+        });
+        return 0;
+    }
+    self->set_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
     return 0;
+}
+
+// A running timer that expires no later than the deadline is kept; it restarts itself for the
+// rest when it runs out early.
+void HttpClient::Engine::set_deadline(std::chrono::steady_clock::time_point deadline) {
+    m_deadline = deadline;
+    if (m_timer_waiting && m_timer.expiry() <= deadline)
+        return;
+    start_timer(deadline);
+}
+
+void HttpClient::Engine::start_timer(std::chrono::steady_clock::time_point at) {
+    m_timer.expires_at(at);
+    m_timer_waiting = true;
+    m_timer.async_wait([weak = weak_from_this()](boost::system::error_code error) {
+        auto engine = weak.lock();
+        if (error || !engine)
+            return;
+        engine->m_timer_waiting = false;
+        engine->on_timer_expired();
+    });
+}
+
+void HttpClient::Engine::on_timer_expired() {
+    if (!m_deadline)
+        return;
+    if (std::chrono::steady_clock::now() < *m_deadline)
+        return start_timer(*m_deadline);
+    m_deadline.reset();
+    FlagScope after_event(m_after_event, true);
+    on_timeout();
 }
 
 size_t HttpClient::Engine::on_body(char* data, size_t size, size_t count, void* transfer) {
@@ -428,7 +538,33 @@ CertificateTrust& HttpClient::Engine::trust_for(const std::string& host) {
     return *trust;
 }
 
-void HttpClient::Engine::watch_socket(curl_socket_t fd, int what) {
+curl_socket_t HttpClient::Engine::on_open_socket(void* engine, curlsocktype purpose,
+                                                 curl_sockaddr* address) {
+    if (purpose != CURLSOCKTYPE_IPCXN)
+        return CURL_SOCKET_BAD;
+    curl_socket_t fd =
+        ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd == CURL_SOCKET_BAD)
+        return fd;
+    auto* self = static_cast<Engine*>(engine);
+    // A watch left under this number belongs to a socket closed behind our back; its
+    // registration went with that socket.
+    self->forget_socket(fd);
+    auto watch = self->register_socket(fd);
+    if (!watch) {
+        ::close(fd);
+        return CURL_SOCKET_BAD;
+    }
+    watch->owned = true;
+    return fd;
+}
+
+int HttpClient::Engine::on_close_socket(void* engine, curl_socket_t fd) {
+    static_cast<Engine*>(engine)->forget_socket(fd);
+    return ::close(fd);
+}
+
+std::shared_ptr<HttpClient::Engine::Watch> HttpClient::Engine::register_socket(curl_socket_t fd) {
     auto& watch = m_watches[fd];
     if (!watch) {
         watch = std::make_shared<Watch>(m_strand);
@@ -437,11 +573,43 @@ void HttpClient::Engine::watch_socket(curl_socket_t fd, int what) {
         watch->descriptor.assign(fd, error);
         if (error) {
             m_watches.erase(fd);
-            return;
+            return nullptr;
         }
     }
+    return watch;
+}
+
+// curl's first report of a socket it did not open through us (the resolver's wake-up pair)
+// replaces any watch under that number: curl may have closed the earlier one unannounced.
+void HttpClient::Engine::watch_socket(curl_socket_t fd, int what, bool first_report) {
+    auto found = m_watches.find(fd);
+    if (first_report && found != m_watches.end() && !found->second->owned)
+        forget_socket(fd);
+    auto watch = register_socket(fd);
+    if (!watch)
+        return;
+    if (first_report)
+        curl_multi_assign(m_multi, fd, watch.get());
     watch->wanted = what;
     arm(watch);
+}
+
+// curl no longer waits on the socket; an owned one stays registered for its next transfer.
+// Its queued waits are called off, so an idle connection keeps no work pending in the run time.
+void HttpClient::Engine::unwatch_socket(curl_socket_t fd) {
+    auto found = m_watches.find(fd);
+    if (found == m_watches.end())
+        return;
+    auto& watch = *found->second;
+    if (!watch.owned)
+        return forget_socket(fd);
+    watch.wanted = 0;
+    if (watch.reading || watch.writing) {
+        boost::system::error_code ignored;
+        watch.descriptor.cancel(ignored);
+        watch.reading = watch.writing = false;
+        ++watch.round;
+    }
 }
 
 void HttpClient::Engine::forget_socket(curl_socket_t fd) {
@@ -453,49 +621,32 @@ void HttpClient::Engine::forget_socket(curl_socket_t fd) {
     m_watches.erase(found);
 }
 
-// The reactor reports readiness by edges; readiness that arrived before a wait was queued would
-// be missed, so each newly queued wait is followed by a direct look at the socket.
+// Queuing a wait on an idle direction re-arms the socket with the reactor, which then reports
+// readiness that is already there, so no event between two waits is lost.
 void HttpClient::Engine::arm(const std::shared_ptr<Watch>& watch) {
-    short newly = 0;
     if ((watch->wanted & CURL_POLL_IN) && !watch->reading) {
         watch->reading = true;
-        newly |= POLLIN;
         wait(watch, asio::posix::descriptor_base::wait_read);
     }
     if ((watch->wanted & CURL_POLL_OUT) && !watch->writing) {
         watch->writing = true;
-        newly |= POLLOUT;
         wait(watch, asio::posix::descriptor_base::wait_write);
     }
-    if (newly == 0)
-        return;
-    pollfd probe{watch->fd, newly, 0};
-    if (::poll(&probe, 1, 0) <= 0)
-        return;
-    int direction = 0;
-    if (probe.revents & (POLLIN | POLLHUP | POLLERR))
-        direction |= CURL_CSELECT_IN;
-    if (probe.revents & (POLLOUT | POLLERR))
-        direction |= CURL_CSELECT_OUT;
-    asio::post(m_strand, [weak = weak_from_this(), watch, direction] {
-        if (auto engine = weak.lock(); engine && !watch->gone)
-            engine->act(watch, direction);
-    });
 }
 
 void HttpClient::Engine::wait(const std::shared_ptr<Watch>& watch,
                               asio::posix::descriptor_base::wait_type type) {
-    watch->descriptor.async_wait(
-        type, [weak = weak_from_this(), watch, type](boost::system::error_code error) {
-            auto engine = weak.lock();
-            if (!engine)
-                return;
-            bool reading = type == asio::posix::descriptor_base::wait_read;
-            (reading ? watch->reading : watch->writing) = false;
-            if (error || watch->gone)
-                return;
-            engine->act(watch, reading ? CURL_CSELECT_IN : CURL_CSELECT_OUT);
-        });
+    watch->descriptor.async_wait(type, [weak = weak_from_this(), watch, type,
+                                        round = watch->round](boost::system::error_code error) {
+        auto engine = weak.lock();
+        if (!engine || round != watch->round)
+            return;
+        bool reading = type == asio::posix::descriptor_base::wait_read;
+        (reading ? watch->reading : watch->writing) = false;
+        if (error || watch->gone)
+            return;
+        engine->act(watch, reading ? CURL_CSELECT_IN : CURL_CSELECT_OUT);
+    });
 }
 
 void HttpClient::Engine::act(const std::shared_ptr<Watch>& watch, int direction) {
@@ -506,6 +657,7 @@ void HttpClient::Engine::act(const std::shared_ptr<Watch>& watch, int direction)
         wanted |= CURL_CSELECT_OUT;
     direction &= wanted;
     if (direction != 0) {
+        FlagScope after_event(m_after_event, true);
         int running = 0;
         curl_multi_socket_action(m_multi, watch->fd, direction, &running);
         collect_finished();
@@ -544,7 +696,7 @@ void HttpClient::Engine::finish(CURL* easy, CURLcode code) {
             failure.certificate_fingerprint =
                 trust_for(http_host_of(transfer->request.url).value_or("")).refused_fingerprint;
         release(std::move(transfer));
-        return complete(std::move(awaiter), std::move(failure));
+        return complete(std::move(awaiter), std::move(failure), resumption());
     }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -557,7 +709,11 @@ void HttpClient::Engine::finish(CURL* easy, CURLcode code) {
     reply.content_type = content_type != nullptr ? content_type : "";
     auto awaiter = std::move(transfer->awaiter);
     release(std::move(transfer));
-    complete(std::move(awaiter), std::move(reply));
+    complete(std::move(awaiter), std::move(reply), resumption());
+}
+
+Resumption HttpClient::Engine::resumption() const {
+    return m_after_event && m_transfers.empty() ? Resumption::here : Resumption::deferred;
 }
 
 // Only the NAS itself may send a request elsewhere (http to https, another port), so the
@@ -589,30 +745,22 @@ void HttpClient::Engine::release(std::unique_ptr<Transfer> transfer) {
     curl_slist_free_all(transfer->headers);
 }
 
-struct HttpClient::Binding {
-    std::mutex mutex;
-    std::shared_ptr<Engine> engine;
-};
-
+// Every client's transfers run on the network thread: one thread handles all socket events, and
+// a caller that runs there too goes on without a hand-off between threads.
 HttpClient::HttpClient(HttpClientOptions options)
-    : m_options(std::move(options)), m_binding(std::make_unique<Binding>()) {}
+    : m_options(std::move(options)),
+      m_engine(std::make_shared<Engine>(network_executor(), m_options)) {}
 
 HttpClient::~HttpClient() = default;
-
-// The client is bound to the executor of its first request; the run time's pool serves every
-// later one as well.
-std::shared_ptr<HttpClient::Engine> HttpClient::engine_for(const asio::any_io_executor& executor) {
-    std::lock_guard lock(m_binding->mutex);
-    if (!m_binding->engine)
-        m_binding->engine = std::make_shared<Engine>(executor, m_options);
-    return m_binding->engine;
-}
 
 // g++ 12 destroys temporaries that share a full expression with co_await twice, so the
 // initiation (which holds a counted reference to the engine) is a named object, moved in.
 asio::awaitable<HttpOutcome> HttpClient::send(HttpRequest request) {
-    auto executor = co_await asio::this_coro::executor;
-    auto engine = engine_for(executor);
+    // The caller's run time must not run out of work while its request is on the network thread.
+    asio::any_io_executor caller = co_await asio::this_coro::executor;
+    asio::any_io_executor executor =
+        asio::prefer(caller, asio::execution::outstanding_work.tracked);
+    auto engine = m_engine;
     auto initiation = [engine, executor](auto handler, HttpRequest request) {
         asio::dispatch(engine->strand(),
                        [engine, request = std::move(request),

@@ -2,7 +2,8 @@
 
 // The program's HTTP client. Each client keeps its own connection cache, so the requests of one
 // client reuse open connections; requests are awaited from any coroutine and never block a
-// worker thread. Addresses are never written anywhere: they may carry a session id.
+// worker thread. The transfers themselves run on the network thread (network_executor()).
+// Addresses are never written anywhere: they may carry a session id.
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
@@ -103,11 +104,8 @@ class HttpClient {
     class Engine;
 
   private:
-    std::shared_ptr<Engine> engine_for(const boost::asio::any_io_executor& executor);
-
     HttpClientOptions m_options;
-    struct Binding;
-    std::unique_ptr<Binding> m_binding;
+    std::shared_ptr<Engine> m_engine;
 };
 
 } // namespace orvane

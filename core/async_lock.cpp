@@ -2,6 +2,7 @@
 
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
+#include <boost/asio/defer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -31,9 +32,9 @@ asio::awaitable<FifoLock::Guard> FifoLock::lock() {
                 m_held = true;
                 guard.unlock();
                 // Complete through the handler's executor so the caller never resumes inside
-                // this initiation.
+                // this initiation; deferred, so it goes on in this thread.
                 auto executor = asio::get_associated_executor(handler);
-                asio::post(executor, std::move(handler));
+                asio::defer(executor, std::move(handler));
                 return;
             }
             // Asio handlers are move-only; the queue holds a copyable resumer around it.

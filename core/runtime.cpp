@@ -13,11 +13,11 @@ namespace {
 
 // Closing the window ends the process while tasks may still wait on the network, so the
 // threads are detached and the pool is never destroyed: exit never waits for a task, and no
-// worker touches a destroyed io_context during static destruction.
-class WorkerPool {
+// thread touches a destroyed io_context during static destruction.
+class ThreadPool {
   public:
-    WorkerPool() : m_work(asio::make_work_guard(m_io)) {
-        unsigned count = std::max(2u, std::thread::hardware_concurrency());
+    explicit ThreadPool(unsigned count)
+        : m_io(static_cast<int>(count)), m_work(asio::make_work_guard(m_io)) {
         for (unsigned i = 0; i < count; ++i)
             std::thread([this] { m_io.run(); }).detach();
     }
@@ -32,8 +32,13 @@ class WorkerPool {
 } // namespace
 
 asio::any_io_executor worker_executor() {
-    static WorkerPool* pool = new WorkerPool();
+    static auto* pool = new ThreadPool(std::max(2u, std::thread::hardware_concurrency()));
     return pool->executor();
+}
+
+asio::any_io_executor network_executor() {
+    static auto* thread = new ThreadPool(1);
+    return thread->executor();
 }
 
 } // namespace orvane

@@ -9,4 +9,9 @@ namespace orvane {
 // lives until the process ends; nothing waits for its tasks at exit.
 boost::asio::any_io_executor worker_executor();
 
+// The executor of the one thread that carries every HTTP transfer (made at first use, never
+// destroyed). Code that sends several requests in a row runs there: its requests then cost no
+// hand-off between threads.
+boost::asio::any_io_executor network_executor();
+
 } // namespace orvane

@@ -1,6 +1,7 @@
 // nas_get_system_info: who the NAS is, how busy it is, its storage and its packages.
 
 #include "connection/dsm_auth.hpp"
+#include "connection/network_thread.hpp"
 #include "monitor/installed_packages.hpp"
 #include "monitor/monitor_commands.hpp"
 #include "monitor/system_info.hpp"
@@ -57,7 +58,10 @@ boost::asio::awaitable<CommandResult> nas_get_system_info(AppState state) {
         auto session = co_await state.session->lock();
         if (!session->has_value())
             co_return not_connected();
-        replies = co_await read_system_replies(**session);
+        // The four reads go one after another; on the network thread none waits for a thread
+        // hand-off.
+        auto reads = read_system_replies(**session);
+        replies = co_await on_network_thread(std::move(reads));
     }
     co_return answer(system_info_answer(replies));
 }

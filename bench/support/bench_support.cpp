@@ -33,7 +33,7 @@ void RatioReporter::print_ratio(const std::string& label, const std::string& mea
     auto measured_time = times.find(measured);
     auto baseline_time = times.find(baseline);
     if (measured_time != times.end() && baseline_time != times.end() && baseline_time->second > 0)
-        std::printf("%s: %.3f (target <= %s)\n", label.c_str(),
+        std::printf(*target ? "%s: %.3f (target <= %s)\n" : "%s: %.3f%s\n", label.c_str(),
                     measured_time->second / baseline_time->second, target);
 }
 

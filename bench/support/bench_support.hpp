@@ -25,7 +25,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override;
 
-    // Prints "<label>: <ratio> (target <= <target>)" once both benchmarks have a time.
+    // Prints "<label>: <ratio> (target <= <target>)" once both benchmarks have a time; an empty
+    // target prints the ratio alone.
     void print_ratio(const std::string& label, const std::string& measured,
                      const std::string& baseline, const char* target) const;
 

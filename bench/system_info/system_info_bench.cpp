@@ -25,8 +25,7 @@ std::unique_ptr<orvane::fake_dsm::FakeDsm> fake_nas;
 orvane::AppState app_state = orvane::make_app_state(orvane::new_proxy_target_slot());
 std::optional<orvane::NasSession> logged_in;
 
-// Logs in once on the worker pool, where the dispatcher runs the command: a session's client
-// stays on the executor of its first request.
+// Logs in once, on the worker pool as the login command would.
 asio::awaitable<void> log_in(orvane::AppState state) {
     auto session = orvane::new_session("127.0.0.1", fake_nas->ports().http, false);
     orvane::LoginCredentials credentials{"admin", "admin-pass", std::nullopt, std::nullopt};
