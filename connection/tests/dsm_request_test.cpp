@@ -227,5 +227,58 @@ INSTANTIATE_TEST_SUITE_P(
                std::get<1>(info.param).name;
     });
 
+// A NAS may send http to https; only such a hop on the same host is taken, and the session id
+// and token never leave for another host.
+class DsmRedirects : public testing::FakeNasTest, public ::testing::TestWithParam<unsigned> {
+  protected:
+    void SetUp() override { start_fake(); }
+
+    void redirect_next_request_to(std::string location, int times = 1) {
+        dsm->add_fault(Fault{.path = "/webapi/entry.cgi",
+                             .action = FaultAction::redirect,
+                             .status = GetParam(),
+                             .times = times,
+                             .location = std::move(location)});
+    }
+};
+
+TEST_P(DsmRedirects, OnTheSameHostAreFollowedWithTheSameMethodAndBody) {
+    auto session = session_for(Scheme::http);
+    redirect_next_request_to("https://127.0.0.1:" + std::to_string(dsm->ports().https));
+    auto params = info_params();
+    params["name"] = "a b";
+    auto reply = run_task(io, dsm_post(session, "entry.cgi", params));
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_TRUE(reply->contains("success")) << reply->dump();
+    auto log = dsm->requests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].listener, fake_dsm::Listener::https);
+    EXPECT_EQ(log[1].method, "POST");
+    EXPECT_EQ(log[1].form, log[0].form);
+    EXPECT_EQ(log[1].form.at("name"), "a b");
+}
+
+TEST_P(DsmRedirects, ToAnotherHostAreNotFollowed) {
+    auto session = session_for(Scheme::http);
+    session.sid = "SID-MARKER-9a4f";
+    // Another name for the same loopback address: followed, the request would arrive again.
+    redirect_next_request_to("http://localhost:" + std::to_string(dsm->ports().http));
+    auto reply = run_task(io, dsm_get(session, "entry.cgi", info_params()));
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error(), "JSON parse error: error decoding response body");
+    EXPECT_EQ(dsm->requests().size(), 1u);
+}
+
+TEST_P(DsmRedirects, ALoopEndsAfterAFewHops) {
+    auto session = session_for(Scheme::http);
+    redirect_next_request_to("http://127.0.0.1:" + std::to_string(dsm->ports().http), -1);
+    auto reply = run_task(io, dsm_get(session, "entry.cgi", info_params()));
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error(), "JSON parse error: error decoding response body");
+    EXPECT_EQ(dsm->requests().size(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, DsmRedirects, ::testing::Values(301u, 302u, 303u, 307u, 308u));
+
 } // namespace
 } // namespace orvane

@@ -84,7 +84,9 @@ TEST_F(LoginSecrets, NeverReachTheConsoleOrAnErrorText) {
     EXPECT_FALSE(login(https, "nobody", std::nullopt, std::nullopt).success); // 400
     EXPECT_TRUE(login(https, "files", std::nullopt, std::string(device_marker)).success);
     remember_installed_secrets();
-    EXPECT_FALSE(login(http, "marked", std::nullopt, std::string(device_marker)).success);
+    // Without a scheme on the http port: the https attempt fails, the login is retried over http.
+    EXPECT_TRUE(login(http, "marked", std::nullopt, std::string(device_marker)).success);
+    remember_installed_secrets();
     for (auto action : {FaultAction::html_502, FaultAction::close_mid_body,
                         FaultAction::close_at_once, FaultAction::stall}) {
         dsm->clear_faults();

@@ -7,8 +7,10 @@
 #include "connection/tests/fake_nas.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace orvane {
 namespace {
@@ -240,12 +242,60 @@ TEST_F(LoginTest, NoRetryOverHttpAfterARefusedConnection) {
               "Network error: error sending request: connection refused or unreachable");
 }
 
-TEST_F(LoginTest, NoRetryOverHttpWhenTheServerClosesTheHandshake) {
-    // The fake's http port hangs up on a TLS hello without answering in HTTP.
+// A port that accepts connections and hangs up on them at once, without a word of HTTP.
+class HangingUpPort {
+  public:
+    HangingUpPort() : m_acceptor(m_io, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+        m_thread = std::thread([this] {
+            for (;;) {
+                boost::system::error_code error;
+                auto socket = m_acceptor.accept(error);
+                if (error || m_stopping)
+                    return;
+                socket.close();
+            }
+        });
+    }
+    ~HangingUpPort() {
+        m_stopping = true;
+        // Wakes the blocking accept.
+        boost::asio::ip::tcp::socket poke(m_io);
+        boost::system::error_code ignored;
+        poke.connect(m_acceptor.local_endpoint(), ignored);
+        m_thread.join();
+    }
+    std::uint16_t port() const { return m_acceptor.local_endpoint().port(); }
+
+  private:
+    boost::asio::io_context m_io;
+    boost::asio::ip::tcp::acceptor m_acceptor;
+    std::atomic<bool> m_stopping = false;
+    std::thread m_thread;
+};
+
+TEST_F(LoginTest, WithoutASchemeAPortThatAnswersInPlainHttpIsRetriedOverHttp) {
+    // The fake's http port answers a TLS hello with 400, as a web server does.
     auto response = login("127.0.0.1:" + std::to_string(dsm->ports().http), "admin", "admin-pass");
+    ASSERT_TRUE(response.success) << response.error.value_or("");
+    EXPECT_EQ(response.use_https, false);
+    EXPECT_EQ(response.port, dsm->ports().http);
+    EXPECT_EQ(installed()->use_https, false);
+    auto log = dsm->requests();
+    ASSERT_GE(log.size(), 2u);
+    // The plain-HTTP check carries no credentials and comes before the login.
+    EXPECT_EQ(log[0].path, "/");
+    EXPECT_TRUE(log[0].query.empty() && log[0].form.empty());
+    EXPECT_EQ(log[1].path, "/webapi/auth.cgi");
+    EXPECT_EQ(log[1].param("method"), "login");
+}
+
+TEST_F(LoginTest, NoRetryOverHttpWhenTheServerHangsUpOnTheHandshake) {
+    HangingUpPort port;
+    auto response = login("127.0.0.1:" + std::to_string(port.port()), "admin", "admin-pass");
     EXPECT_FALSE(response.success);
-    EXPECT_TRUE(response.error->starts_with("Network error: error sending request: "));
-    EXPECT_TRUE(dsm->requests().empty()) << "the password must not go out over http";
+    EXPECT_TRUE(response.error->starts_with("Network error: error sending request: "))
+        << *response.error;
+    EXPECT_TRUE(dsm->requests().empty());
 }
 
 TEST_F(LoginTest, AnExplicitSchemeIsNeverRetried) {

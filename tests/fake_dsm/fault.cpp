@@ -14,6 +14,7 @@ constexpr std::pair<const char*, FaultAction> action_names[] = {
     {"truncated_body", FaultAction::truncated_body},
     {"html_502", FaultAction::html_502},
     {"close_at_once", FaultAction::close_at_once},
+    {"redirect", FaultAction::redirect},
 };
 
 } // namespace
@@ -28,6 +29,7 @@ Result<Fault> parse_fault(const nlohmann::json& value) {
         fault.delay = std::chrono::milliseconds(value.value("delay_ms", std::int64_t{0}));
         fault.status = value.value("status", 0u);
         fault.times = value.value("times", -1);
+        fault.location = value.value("location", "");
         auto action = value.value("action", "answer");
         bool known = false;
         for (const auto& [name, kind] : action_names) {
@@ -49,9 +51,10 @@ nlohmann::json to_json(const Fault& fault) {
     for (const auto& [name, kind] : action_names)
         if (kind == fault.action)
             action = name;
-    return {{"path", fault.path},     {"api", fault.api},
-            {"action", action},       {"delay_ms", fault.delay.count()},
-            {"status", fault.status}, {"times", fault.times}};
+    return {{"path", fault.path},        {"api", fault.api},
+            {"action", action},          {"delay_ms", fault.delay.count()},
+            {"status", fault.status},    {"times", fault.times},
+            {"location", fault.location}};
 }
 
 } // namespace orvane::fake_dsm

@@ -19,6 +19,9 @@ enum class FaultAction {
     truncated_body, // a complete HTTP reply whose JSON body is cut in half
     html_502,       // a proxy's HTML "502 Bad Gateway" page
     close_at_once,  // close the connection without answering
+    // `status` (307 when unset) with Location: `location` followed by the request's own path
+    // and query, as a NAS that sends http to https does
+    redirect,
 };
 
 struct Fault {
@@ -30,11 +33,12 @@ struct Fault {
     std::chrono::milliseconds delay{0}; // waited before the action
     unsigned status = 0;                // answer: the HTTP status instead of 200 (body kept)
     int times = -1;                     // how many requests it strikes; -1 until cleared
+    std::string location{};             // redirect: scheme, host and port ("https://h:5001")
 };
 
 // JSON form, used by POST /__fake/faults and scenario files:
 // {"path": "/webapi/entry.cgi", "api": "SYNO.DSM.Info", "action": "stall", "delay_ms": 0,
-//  "status": 0, "times": -1}; every member optional.
+//  "status": 0, "times": -1, "location": ""}; every member optional.
 Result<Fault> parse_fault(const nlohmann::json& value);
 nlohmann::json to_json(const Fault& fault);
 

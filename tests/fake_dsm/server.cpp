@@ -74,6 +74,18 @@ http::response<http::string_body> to_message(const HttpReply& reply, unsigned ve
     return message;
 }
 
+// A web server answers bytes that are no HTTP request, a TLS hello among them, with 400 and
+// hangs up; a peer that merely went away gets nothing.
+constexpr std::string_view bad_request =
+    "HTTP/1.1 400 Bad Request\r\nContent-Type: text/html\r\nContent-Length: 0\r\n"
+    "Connection: close\r\n\r\n";
+
+bool is_malformed_request(const boost::system::error_code& error) {
+    static const auto& http_errors = http::make_error_code(http::error::bad_method).category();
+    return error && error.category() == http_errors && error != http::error::end_of_stream &&
+           error != http::error::partial_message;
+}
+
 // curl asks before it sends a large body, and waits a second for leave when not answered.
 bool wants_continue(const http::request<http::string_body>& message) {
     return lower(std::string(message[http::field::expect])) == "100-continue";
@@ -99,8 +111,16 @@ asio::awaitable<void> send_half(Stream& stream, const http::response<http::strin
     co_await asio::async_write(stream, asio::buffer(whole.data(), cut), tuple_awaitable);
 }
 
-HttpReply replace_body(const Fault& fault, HttpReply reply) {
+HttpReply redirection(const Fault& fault, std::string_view target) {
+    HttpReply reply = html_reply(fault.status ? fault.status : 307, "");
+    reply.headers.emplace_back("Location", fault.location + std::string(target));
+    return reply;
+}
+
+HttpReply replace_body(const Fault& fault, HttpReply reply, std::string_view target) {
     switch (fault.action) {
+    case FaultAction::redirect:
+        return redirection(fault, target);
     case FaultAction::non_json_body:
         return non_json_reply();
     case FaultAction::html_502:
@@ -124,6 +144,10 @@ asio::awaitable<void> serve_requests(Stream& stream, FakeDsm::Impl& impl, Listen
         parser.body_limit(64 * 1024 * 1024);
         auto [head_error, head] =
             co_await http::async_read_header(stream, buffer, parser, tuple_awaitable);
+        if (is_malformed_request(head_error)) {
+            co_await asio::async_write(stream, asio::buffer(bad_request), tuple_awaitable);
+            co_return;
+        }
         if (head_error)
             co_return;
         if (wants_continue(parser.get())) {
@@ -147,8 +171,8 @@ asio::awaitable<void> serve_requests(Stream& stream, FakeDsm::Impl& impl, Listen
         }
         if (action == FaultAction::close_at_once)
             co_return;
-        HttpReply reply =
-            fault ? replace_body(*fault, std::move(decision.reply)) : std::move(decision.reply);
+        HttpReply reply = fault ? replace_body(*fault, std::move(decision.reply), message.target())
+                                : std::move(decision.reply);
         auto answer = to_message(reply, message.version(), message.keep_alive());
         if (action == FaultAction::close_mid_body) {
             co_await send_half(stream, answer);

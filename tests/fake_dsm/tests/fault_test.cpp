@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"close_at_once", make(FaultAction::close_at_once), CURLE_GOT_NOTHING, 0, false},
         FaultCase{"non_json_body", make(FaultAction::non_json_body), CURLE_OK, 200, false},
         FaultCase{"truncated_body", make(FaultAction::truncated_body), CURLE_OK, 200, false},
-        FaultCase{"html_502", make(FaultAction::html_502), CURLE_OK, 502, false}),
+        FaultCase{"html_502", make(FaultAction::html_502), CURLE_OK, 502, false},
+        FaultCase{"redirect", make(FaultAction::redirect), CURLE_OK, 307, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class FaultScope : public FakeDsmTest {};
