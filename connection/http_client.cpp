@@ -32,6 +32,9 @@ using Completion = asio::any_completion_handler<void(HttpOutcome)>;
 // A NAS that sends http to https needs one hop; a loop must not keep a command waiting.
 constexpr int max_redirects = 5;
 
+// Handles kept for reuse; more are made when more requests run at once.
+constexpr std::size_t max_spare_handles = 8;
+
 void initialise_curl_once() {
     static std::once_flag flag;
     std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -272,6 +275,7 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
     bool follow_redirect(std::unique_ptr<Transfer>& transfer);
     void release(std::unique_ptr<Transfer> transfer);
     Resumption resumption() const;
+    CURL* take_handle();
 
     asio::strand<asio::any_io_executor> m_strand;
     asio::steady_timer m_timer;
@@ -283,6 +287,7 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
     CURLM* m_multi = nullptr;
     std::unordered_map<curl_socket_t, std::shared_ptr<Watch>> m_watches;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> m_transfers;
+    std::vector<CURL*> m_spare_handles;
     // One per host; the handshakes of cached connections may refer to it until the multi
     // handle is cleaned up.
     std::unordered_map<std::string, std::unique_ptr<CertificateTrust>> m_trust;
@@ -321,6 +326,8 @@ HttpClient::Engine::~Engine() {
         curl_slist_free_all(transfer->headers);
     }
     m_transfers.clear();
+    for (CURL* easy : m_spare_handles)
+        curl_easy_cleanup(easy);
     if (m_multi != nullptr)
         curl_multi_cleanup(m_multi);
 }
@@ -338,7 +345,7 @@ void HttpClient::Engine::start(HttpRequest request, Awaiter awaiter) {
     transfer->request = std::move(request);
     transfer->awaiter = std::move(awaiter);
     transfer->started = std::chrono::steady_clock::now();
-    transfer->easy = curl_easy_init();
+    transfer->easy = take_handle();
     if (transfer->easy == nullptr || !configure(*transfer)) {
         auto refused = std::move(transfer->awaiter);
         release(std::move(transfer));
@@ -739,12 +746,25 @@ bool HttpClient::Engine::follow_redirect(std::unique_ptr<Transfer>& transfer) {
     return true;
 }
 
-void HttpClient::Engine::release(std::unique_ptr<Transfer> transfer) {
-    if (transfer->easy != nullptr)
-        curl_easy_cleanup(transfer->easy);
-    curl_slist_free_all(transfer->headers);
+// A handle is reused: a new one costs its buffers' allocation for every request.
+CURL* HttpClient::Engine::take_handle() {
+    if (m_spare_handles.empty())
+        return curl_easy_init();
+    CURL* easy = m_spare_handles.back();
+    m_spare_handles.pop_back();
+    return easy;
 }
 
+void HttpClient::Engine::release(std::unique_ptr<Transfer> transfer) {
+    curl_slist_free_all(transfer->headers);
+    if (transfer->easy == nullptr)
+        return;
+    if (m_spare_handles.size() >= max_spare_handles)
+        return curl_easy_cleanup(transfer->easy);
+    // Nothing of this request's settings, addresses or callbacks stays with the handle.
+    curl_easy_reset(transfer->easy);
+    m_spare_handles.push_back(transfer->easy);
+}
 // Every client's transfers run on the network thread: one thread handles all socket events, and
 // a caller that runs there too goes on without a hand-off between threads.
 HttpClient::HttpClient(HttpClientOptions options)
