@@ -313,7 +313,8 @@ HttpClient::Engine::Engine(const asio::any_io_executor& executor, HttpClientOpti
 
 HttpClient::Engine::~Engine() {
     m_closing = true;
-    // curl closes its own sockets; the reactor only lets go of them.
+    // The reactor lets go of the sockets here; curl closes them while it cleans up, through
+    // on_close_socket.
     for (auto& [fd, watch] : m_watches) {
         watch->gone = true;
         watch->descriptor.release();
