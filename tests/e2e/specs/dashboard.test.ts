@@ -165,8 +165,12 @@ describe('the Dashboard', () => {
     const list = await program.invoke<{ success: boolean }>('package_list_installed');
     expect(list.success).toBe(true);
     expect(Date.now() - asked).toBeLessThan(30_000);
+    // The poll in flight ends with its own package list; ours is the next one. A later poll may
+    // already have followed ours (the held answer comes back on a tick), so ours is not the last.
     const after = (await requests()).slice(sentAt).map(apiOf);
-    const ours = after.lastIndexOf('SYNO.Core.Package');
+    const packageLists = after.flatMap((api, index) => (api === 'SYNO.Core.Package' ? [index] : []));
+    expect(packageLists.length).toBeGreaterThanOrEqual(2);
+    const ours = packageLists[1];
     expect(after.slice(0, ours).filter((api) => api === infoApi)).toHaveLength(0);
 
     await waitForText(/ONLINE/, 20_000);
