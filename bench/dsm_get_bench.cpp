@@ -9,8 +9,6 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
-#include <cstdio>
-#include <cstdlib>
 #include <curl/curl.h>
 #include <memory>
 #include <string>
@@ -86,17 +84,13 @@ BENCHMARK(request_layer_from_worker_pool)->MinTime(2.0)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    benchmark::Initialize(&argc, argv);
-    orvane::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("dsm_get / plain libcurl", "request_layer/min_time:2.000/real_time",
-                         "plain_curl/min_time:2.000/real_time", "1.10");
-    reporter.print_ratio("dsm_get from the worker pool / plain libcurl",
-                         "request_layer_from_worker_pool/min_time:2.000/real_time",
-                         "plain_curl/min_time:2.000/real_time", "");
-    benchmark::Shutdown();
-    // The network thread and the worker pool live on; leave without tearing them down.
-    std::fflush(stdout);
-    std::_Exit(0);
+    orvane::bench::run_ratio_benchmarks(
+        argc, argv, [](const orvane::bench::RatioReporter& reporter) {
+            reporter.print_ratio("dsm_get / plain libcurl",
+                                 "request_layer/min_time:2.000/real_time",
+                                 "plain_curl/min_time:2.000/real_time", "1.10");
+            reporter.print_ratio("dsm_get from the worker pool / plain libcurl",
+                                 "request_layer_from_worker_pool/min_time:2.000/real_time",
+                                 "plain_curl/min_time:2.000/real_time", "");
+        });
 }

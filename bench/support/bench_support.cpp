@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <curl/curl.h>
 
 namespace orvane::bench {
 
@@ -35,6 +36,18 @@ void RatioReporter::print_ratio(const std::string& label, const std::string& mea
     if (measured_time != times.end() && baseline_time != times.end() && baseline_time->second > 0)
         std::printf(*target ? "%s: %.3f (target <= %s)\n" : "%s: %.3f%s\n", label.c_str(),
                     measured_time->second / baseline_time->second, target);
+}
+
+void run_ratio_benchmarks(int argc, char** argv,
+                          const std::function<void(const RatioReporter&)>& report) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(reporter);
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 } // namespace orvane::bench

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,5 +34,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   private:
     std::map<std::string, double> times;
 };
+
+// The main of a request benchmark: runs the benchmarks named on the command line, lets `report`
+// print its ratios, and leaves the process without tearing down the worker pool and the network
+// thread, which live on.
+[[noreturn]] void run_ratio_benchmarks(int argc, char** argv,
+                                       const std::function<void(const RatioReporter&)>& report);
 
 } // namespace orvane::bench

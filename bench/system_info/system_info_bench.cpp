@@ -105,15 +105,10 @@ BENCHMARK(command)->MinTime(2.0)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    benchmark::Initialize(&argc, argv);
-    orvane::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("nas_get_system_info / four plain requests",
-                         "command/min_time:2.000/real_time",
-                         "plain_requests/min_time:2.000/real_time", "1.15");
-    benchmark::Shutdown();
-    // The worker pool and the session's client live on; leave without tearing them down.
-    std::fflush(stdout);
-    std::_Exit(0);
+    orvane::bench::run_ratio_benchmarks(
+        argc, argv, [](const orvane::bench::RatioReporter& reporter) {
+            reporter.print_ratio("nas_get_system_info / four plain requests",
+                                 "command/min_time:2.000/real_time",
+                                 "plain_requests/min_time:2.000/real_time", "1.15");
+        });
 }
