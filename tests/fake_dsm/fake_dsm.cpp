@@ -98,8 +98,10 @@ Status FakeDsm::Impl::open(FakeDsm& fake) {
     if (auto status = open_listeners(); !status)
         return status;
     start_serving(*this);
-    for (int i = 0; i < 2; ++i)
-        threads.emplace_back([this] { io.run(); });
+    // One thread, as every handler waits asynchronously: with two, each request was read on one
+    // thread and answered on the other, which added a thread hand-off and a lock to every
+    // request and made the client's timings depend on how the two met.
+    threads.emplace_back([this] { io.run(); });
     return done();
 }
 

@@ -37,7 +37,7 @@ class FakeDsm::Impl {
 
     // Listeners and connections
     std::optional<boost::asio::ssl::context> ssl_context;
-    boost::asio::io_context io;
+    boost::asio::io_context io{1}; // run by one thread
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work;
     boost::asio::ip::tcp::acceptor http_acceptor;
     boost::asio::ip::tcp::acceptor https_acceptor;
