@@ -24,6 +24,6 @@ struct SystemReplies {
 boost::asio::awaitable<SystemReplies> read_system_replies(const NasSession& session);
 
 // {"dsm", "packages", "storage", "utilization"}: each reply's `data` member, or null.
-nlohmann::json system_info_answer(const SystemReplies& replies);
+nlohmann::json system_info_answer(SystemReplies replies);
 
 } // namespace orvane

@@ -6,6 +6,8 @@
 #include "monitor/monitor_commands.hpp"
 #include "monitor/system_info.hpp"
 
+#include <utility>
+
 namespace orvane {
 
 namespace {
@@ -17,11 +19,11 @@ nlohmann::json kept(DsmResult result) {
     return std::move(result).value();
 }
 
-nlohmann::json data_of(const nlohmann::json& reply) {
+nlohmann::json data_of(nlohmann::json reply) {
     if (!reply.is_object())
         return nullptr;
     auto it = reply.find("data");
-    return it == reply.end() ? nlohmann::json(nullptr) : *it;
+    return it == reply.end() ? nlohmann::json(nullptr) : std::move(*it);
 }
 
 DsmParams utilization_params() {
@@ -43,12 +45,12 @@ boost::asio::awaitable<SystemReplies> read_system_replies(const NasSession& sess
     co_return replies;
 }
 
-nlohmann::json system_info_answer(const SystemReplies& replies) {
+nlohmann::json system_info_answer(SystemReplies replies) {
     nlohmann::json info = nlohmann::json::object();
-    info["dsm"] = data_of(replies.dsm);
-    info["utilization"] = data_of(replies.utilization);
-    info["storage"] = data_of(replies.storage);
-    info["packages"] = data_of(replies.packages);
+    info["dsm"] = data_of(std::move(replies.dsm));
+    info["utilization"] = data_of(std::move(replies.utilization));
+    info["storage"] = data_of(std::move(replies.storage));
+    info["packages"] = data_of(std::move(replies.packages));
     return info;
 }
 
@@ -63,7 +65,7 @@ boost::asio::awaitable<CommandResult> nas_get_system_info(AppState state) {
         auto reads = read_system_replies(**session);
         replies = co_await on_network_thread(std::move(reads));
     }
-    co_return answer(system_info_answer(replies));
+    co_return answer(system_info_answer(std::move(replies)));
 }
 
 } // namespace orvane
