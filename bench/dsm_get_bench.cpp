@@ -77,20 +77,21 @@ void plain_curl(benchmark::State& state) {
     curl_easy_cleanup(easy);
 }
 
-BENCHMARK(plain_curl)->MinTime(2.0)->UseRealTime();
-BENCHMARK(request_layer)->MinTime(2.0)->UseRealTime();
-BENCHMARK(request_layer_from_worker_pool)->MinTime(2.0)->UseRealTime();
+BENCHMARK(plain_curl)->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly()->UseRealTime();
+BENCHMARK(request_layer)->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly()->UseRealTime();
+BENCHMARK(request_layer_from_worker_pool)
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly()
+    ->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
     orvane::bench::run_ratio_benchmarks(
         argc, argv, [](const orvane::bench::RatioReporter& reporter) {
-            reporter.print_ratio("dsm_get / plain libcurl",
-                                 "request_layer/min_time:2.000/real_time",
-                                 "plain_curl/min_time:2.000/real_time", "1.10");
+            reporter.print_ratio("dsm_get / plain libcurl", "request_layer", "plain_curl", "1.10");
             reporter.print_ratio("dsm_get from the worker pool / plain libcurl",
-                                 "request_layer_from_worker_pool/min_time:2.000/real_time",
-                                 "plain_curl/min_time:2.000/real_time", "");
+                                 "request_layer_from_worker_pool", "plain_curl", "");
         });
 }

@@ -23,25 +23,43 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* b
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
-    for (const auto& run : runs)
-        if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const auto& run : runs) {
+        if (run.error_occurred)
+            continue;
+        const std::string& name = run.run_name.function_name;
+        if (run.run_type == Run::RT_Iteration)
+            times[name] = run.GetAdjustedRealTime();
+        else if (run.aggregate_name == "median")
+            medians[name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
+}
+
+double RatioReporter::time_of(const std::string& benchmark) const {
+    if (auto median = medians.find(benchmark); median != medians.end())
+        return median->second;
+    auto time = times.find(benchmark);
+    return time == times.end() ? 0.0 : time->second;
 }
 
 void RatioReporter::print_ratio(const std::string& label, const std::string& measured,
                                 const std::string& baseline, const char* target) const {
-    auto measured_time = times.find(measured);
-    auto baseline_time = times.find(baseline);
-    if (measured_time != times.end() && baseline_time != times.end() && baseline_time->second > 0)
+    const double measured_time = time_of(measured);
+    const double baseline_time = time_of(baseline);
+    if (measured_time > 0 && baseline_time > 0)
         std::printf(*target ? "%s: %.3f (target <= %s)\n" : "%s: %.3f%s\n", label.c_str(),
-                    measured_time->second / baseline_time->second, target);
+                    measured_time / baseline_time, target);
 }
 
 void run_ratio_benchmarks(int argc, char** argv,
                           const std::function<void(const RatioReporter&)>& report) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    benchmark::Initialize(&argc, argv);
+    // Given first, so that the command line can still turn the shuffling off.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving.data());
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     report(reporter);

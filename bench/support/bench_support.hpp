@@ -21,7 +21,8 @@ std::unique_ptr<fake_dsm::FakeDsm> start_http_fake_nas();
 // A CURLOPT_WRITEFUNCTION that appends to the std::string given as CURLOPT_WRITEDATA.
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* body);
 
-// Keeps each benchmark's time per iteration so that a ratio can be printed at the end.
+// Keeps each benchmark's time per iteration so that a ratio can be printed at the end. A
+// benchmark is named by its function; when it ran several times, its median counts.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override;
@@ -32,12 +33,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
                      const std::string& baseline, const char* target) const;
 
   private:
+    double time_of(const std::string& benchmark) const;
+
     std::map<std::string, double> times;
+    std::map<std::string, double> medians;
 };
 
-// The main of a request benchmark: runs the benchmarks named on the command line, lets `report`
-// print its ratios, and leaves the process without tearing down the worker pool and the network
-// thread, which live on.
+// The main of a request benchmark: runs the benchmarks named on the command line, their
+// repetitions shuffled among each other so that a slow spell of the machine falls on all of them
+// alike, lets `report` print its ratios, and leaves the process without tearing down the worker
+// pool and the network thread, which live on.
 [[noreturn]] void run_ratio_benchmarks(int argc, char** argv,
                                        const std::function<void(const RatioReporter&)>& report);
 

@@ -1,11 +1,14 @@
 // nas_get_system_info end to end (a page call through the dispatcher to its answer) beside the
 // same four requests sent with plain libcurl over one kept-open connection to the same fake NAS.
-// Target: the command at most 1.15 times the plain requests.
+// Target: the command at most 1.15 times the plain requests. The four reads alone, run on the
+// network thread as the command runs them, show how much of the difference is the request layer
+// and how much the way from the page to the network thread and back.
 
 #include "bench/support/bench_support.hpp"
 #include "connection/dsm_auth.hpp"
 #include "core/command_registry.hpp"
 #include "core/runtime.hpp"
+#include "monitor/system_info.hpp"
 #include "platform/fake_shell.hpp"
 
 #include <benchmark/benchmark.h>
@@ -99,16 +102,36 @@ void plain_requests(benchmark::State& state) {
     curl_easy_cleanup(easy);
 }
 
-BENCHMARK(plain_requests)->MinTime(2.0)->UseRealTime();
-BENCHMARK(command)->MinTime(2.0)->UseRealTime();
+void reads_on_network_thread(benchmark::State& state) {
+    start_nas();
+    for (auto _ : state) {
+        auto replies = asio::co_spawn(orvane::network_executor(),
+                                      orvane::read_system_replies(*logged_in), asio::use_future)
+                           .get();
+        if (!replies.dsm.is_object() || !replies.packages.is_object()) {
+            state.SkipWithError("a read failed");
+            break;
+        }
+        benchmark::DoNotOptimize(replies);
+    }
+}
+
+BENCHMARK(plain_requests)->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly()->UseRealTime();
+BENCHMARK(reads_on_network_thread)
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly()
+    ->UseRealTime();
+BENCHMARK(command)->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly()->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
     orvane::bench::run_ratio_benchmarks(
         argc, argv, [](const orvane::bench::RatioReporter& reporter) {
-            reporter.print_ratio("nas_get_system_info / four plain requests",
-                                 "command/min_time:2.000/real_time",
-                                 "plain_requests/min_time:2.000/real_time", "1.15");
+            reporter.print_ratio("nas_get_system_info / four plain requests", "command",
+                                 "plain_requests", "1.15");
+            reporter.print_ratio("the four reads on the network thread / four plain requests",
+                                 "reads_on_network_thread", "plain_requests", "");
         });
 }
