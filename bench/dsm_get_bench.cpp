@@ -77,13 +77,9 @@ void plain_curl(benchmark::State& state) {
     curl_easy_cleanup(easy);
 }
 
-BENCHMARK(plain_curl)->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly()->UseRealTime();
-BENCHMARK(request_layer)->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly()->UseRealTime();
-BENCHMARK(request_layer_from_worker_pool)
-    ->MinTime(0.5)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly()
-    ->UseRealTime();
+BENCHMARK(plain_curl)->Apply(orvane::bench::repeated);
+BENCHMARK(request_layer)->Apply(orvane::bench::repeated);
+BENCHMARK(request_layer_from_worker_pool)->Apply(orvane::bench::repeated);
 
 } // namespace
 

@@ -766,6 +766,7 @@ void HttpClient::Engine::release(std::unique_ptr<Transfer> transfer) {
     curl_easy_reset(transfer->easy);
     m_spare_handles.push_back(transfer->easy);
 }
+
 // Every client's transfers run on the network thread: one thread handles all socket events, and
 // a caller that runs there too goes on without a hand-off between threads.
 HttpClient::HttpClient(HttpClientOptions options)

@@ -22,33 +22,25 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* b
     return size * count;
 }
 
-void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
-    for (const auto& run : runs) {
-        if (run.error_occurred)
-            continue;
-        const std::string& name = run.run_name.function_name;
-        if (run.run_type == Run::RT_Iteration)
-            times[name] = run.GetAdjustedRealTime();
-        else if (run.aggregate_name == "median")
-            medians[name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
+void repeated(benchmark::internal::Benchmark* benchmark) {
+    benchmark->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly()->UseRealTime();
 }
 
-double RatioReporter::time_of(const std::string& benchmark) const {
-    if (auto median = medians.find(benchmark); median != medians.end())
-        return median->second;
-    auto time = times.find(benchmark);
-    return time == times.end() ? 0.0 : time->second;
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+    for (const auto& run : runs)
+        if (!run.error_occurred && run.aggregate_name == "median")
+            medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
 }
 
 void RatioReporter::print_ratio(const std::string& label, const std::string& measured,
                                 const std::string& baseline, const char* target) const {
-    const double measured_time = time_of(measured);
-    const double baseline_time = time_of(baseline);
-    if (measured_time > 0 && baseline_time > 0)
+    auto measured_time = medians.find(measured);
+    auto baseline_time = medians.find(baseline);
+    if (measured_time != medians.end() && baseline_time != medians.end() &&
+        baseline_time->second > 0)
         std::printf(*target ? "%s: %.3f (target <= %s)\n" : "%s: %.3f%s\n", label.c_str(),
-                    measured_time / baseline_time, target);
+                    measured_time->second / baseline_time->second, target);
 }
 
 void run_ratio_benchmarks(int argc, char** argv,

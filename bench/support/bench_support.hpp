@@ -21,8 +21,12 @@ std::unique_ptr<fake_dsm::FakeDsm> start_http_fake_nas();
 // A CURLOPT_WRITEFUNCTION that appends to the std::string given as CURLOPT_WRITEDATA.
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* body);
 
-// Keeps each benchmark's time per iteration so that a ratio can be printed at the end. A
-// benchmark is named by its function; when it ran several times, its median counts.
+// How a request benchmark runs: nine repetitions of half a second each, of which the report
+// shows the mean, median and spread. For BENCHMARK(...)->Apply(repeated).
+void repeated(benchmark::internal::Benchmark* benchmark);
+
+// Keeps each benchmark's median time per iteration so that a ratio can be printed at the end.
+// A benchmark is named by its function.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override;
@@ -33,9 +37,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
                      const std::string& baseline, const char* target) const;
 
   private:
-    double time_of(const std::string& benchmark) const;
-
-    std::map<std::string, double> times;
     std::map<std::string, double> medians;
 };
 

@@ -116,13 +116,9 @@ void reads_on_network_thread(benchmark::State& state) {
     }
 }
 
-BENCHMARK(plain_requests)->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly()->UseRealTime();
-BENCHMARK(reads_on_network_thread)
-    ->MinTime(0.5)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly()
-    ->UseRealTime();
-BENCHMARK(command)->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly()->UseRealTime();
+BENCHMARK(plain_requests)->Apply(orvane::bench::repeated);
+BENCHMARK(reads_on_network_thread)->Apply(orvane::bench::repeated);
+BENCHMARK(command)->Apply(orvane::bench::repeated);
 
 } // namespace
 
