@@ -47,6 +47,8 @@ ApiTable build_api_table(const Scenario& scenario) {
     register_system_apis(table, scenario);
     register_storage_api(table, scenario);
     register_package_api(table, scenario);
+    register_syslog_apis(table, scenario);
+    register_connection_api(table, scenario);
     return table;
 }
 

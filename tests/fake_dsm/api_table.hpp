@@ -71,5 +71,7 @@ void register_compound_api(ApiTable& table, const Scenario& scenario);
 void register_system_apis(ApiTable& table, const Scenario& scenario);
 void register_storage_api(ApiTable& table, const Scenario& scenario);
 void register_package_api(ApiTable& table, const Scenario& scenario);
+void register_syslog_apis(ApiTable& table, const Scenario& scenario);
+void register_connection_api(ApiTable& table, const Scenario& scenario);
 
 } // namespace orvane::fake_dsm

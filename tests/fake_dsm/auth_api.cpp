@@ -82,7 +82,8 @@ nlohmann::json login(ApiCall& call) {
     }
     state.forget_failed_logins(peer);
     bool with_token = call.text("enable_syno_token") == "yes";
-    const Session& session = state.create_session(account->name, session_name, with_token);
+    Session& session = state.create_session(account->name, session_name, with_token);
+    session.peer_address = peer;
     nlohmann::json data{{"sid", session.sid}, {"is_portal_port", false}};
     if (!state.scenario().is_dsm6()) {
         data["account"] = account->name;

@@ -20,7 +20,8 @@ std::string random_token(std::size_t bytes) {
 }
 
 DsmState::DsmState(Scenario scenario)
-    : m_scenario(std::move(scenario)), m_apis(build_api_table(m_scenario)) {}
+    : m_scenario(std::move(scenario)), m_apis(build_api_table(m_scenario)),
+      m_scenario_start_unix(unix_now()) {}
 
 void DsmState::replace_scenario(Scenario scenario) {
     m_scenario = std::move(scenario);
@@ -29,6 +30,8 @@ void DsmState::replace_scenario(Scenario scenario) {
     m_failed_logins.clear();
     m_device_tokens.clear();
     m_live_sections.clear();
+    m_turns.clear();
+    m_scenario_start_unix = unix_now();
 }
 
 nlohmann::json& DsmState::live_section(const std::string& name) {
@@ -52,6 +55,7 @@ std::int64_t DsmState::unix_now() const {
 Session& DsmState::create_session(const std::string& account, const std::string& session_name,
                                   bool with_syno_token) {
     Session session{random_token(43), account, session_name, std::nullopt, now()};
+    session.login_unix_time = unix_now();
     if (with_syno_token)
         session.syno_token = random_token(11);
     auto sid = session.sid;

@@ -21,6 +21,9 @@ struct Session {
     std::string session_name{};
     std::optional<std::string> syno_token{};
     std::chrono::steady_clock::time_point last_used{};
+    // Where and when it logged in, as the NAS's list of current connections shows it.
+    std::string peer_address{};
+    std::int64_t login_unix_time = 0;
 };
 
 class DsmState {
@@ -41,6 +44,13 @@ class DsmState {
     Session* use_session(const std::string& sid);
     void end_session(const std::string& sid) { m_sessions.erase(sid); }
     std::size_t session_count() const { return m_sessions.size(); }
+    const std::map<std::string, Session>& sessions() const { return m_sessions; }
+
+    // When the scenario was put in place (the fake's clock): the anchor of its log times.
+    std::int64_t scenario_start_unix() const { return m_scenario_start_unix; }
+    // 0, 1, 2... on each call with the same name: for figures that change from one request to
+    // the next. Starts again with a new scenario.
+    std::uint64_t take_turn(const std::string& name) { return m_turns[name]++; }
 
     // The changeable copy of one section of the scenario document ("files", "users"...), for
     // APIs that change what later requests see; null when the document has no such section.
@@ -71,6 +81,8 @@ class DsmState {
     std::map<std::string, FailedLogins> m_failed_logins;
     std::multimap<std::string, std::string> m_device_tokens; // account -> token
     std::map<std::string, nlohmann::json> m_live_sections;
+    std::map<std::string, std::uint64_t> m_turns;
+    std::int64_t m_scenario_start_unix = 0;
 };
 
 // Unguessable text for sids, SynoTokens and device tokens.

@@ -135,7 +135,9 @@ Decision FakeDsm::Impl::decide(const IncomingRequest& request) {
                        fault->action == FaultAction::close_mid_body ||
                        fault->action == FaultAction::truncated_body;
     Decision decision{{}, fault};
-    if (reaches_nas)
+    if (fault && fault->action == FaultAction::dsm_error)
+        decision.reply = dsm_error_reply(state.scenario(), fault->code);
+    else if (reaches_nas)
         decision.reply = options.personality == Personality::nas ? route_nas(state, request)
                                                                  : route_plain_web(request);
     return decision;

@@ -15,6 +15,7 @@ constexpr std::pair<const char*, FaultAction> action_names[] = {
     {"html_502", FaultAction::html_502},
     {"close_at_once", FaultAction::close_at_once},
     {"redirect", FaultAction::redirect},
+    {"dsm_error", FaultAction::dsm_error},
 };
 
 } // namespace
@@ -30,6 +31,7 @@ Result<Fault> parse_fault(const nlohmann::json& value) {
         fault.status = value.value("status", 0u);
         fault.times = value.value("times", -1);
         fault.location = value.value("location", "");
+        fault.code = value.value("code", 100);
         auto action = value.value("action", "answer");
         bool known = false;
         for (const auto& [name, kind] : action_names) {
@@ -51,10 +53,10 @@ nlohmann::json to_json(const Fault& fault) {
     for (const auto& [name, kind] : action_names)
         if (kind == fault.action)
             action = name;
-    return {{"path", fault.path},        {"api", fault.api},
-            {"action", action},          {"delay_ms", fault.delay.count()},
-            {"status", fault.status},    {"times", fault.times},
-            {"location", fault.location}};
+    return {{"path", fault.path},         {"api", fault.api},
+            {"action", action},           {"delay_ms", fault.delay.count()},
+            {"status", fault.status},     {"times", fault.times},
+            {"location", fault.location}, {"code", fault.code}};
 }
 
 } // namespace orvane::fake_dsm

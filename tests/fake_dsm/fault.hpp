@@ -22,6 +22,9 @@ enum class FaultAction {
     // `status` (307 when unset) with Location: `location` followed by the request's own path
     // and query, as a NAS that sends http to https does
     redirect,
+    // HTTP 200 with a DSM error envelope of `code`, without asking the API: a NAS that refuses
+    // for a while (1055 from a busy utilization reader, for one)
+    dsm_error,
 };
 
 struct Fault {
@@ -34,11 +37,12 @@ struct Fault {
     unsigned status = 0;                // answer: the HTTP status instead of 200 (body kept)
     int times = -1;                     // how many requests it strikes; -1 until cleared
     std::string location{};             // redirect: scheme, host and port ("https://h:5001")
+    int code = 100;                     // dsm_error: the DSM error code
 };
 
 // JSON form, used by POST /__fake/faults and scenario files:
 // {"path": "/webapi/entry.cgi", "api": "SYNO.DSM.Info", "action": "stall", "delay_ms": 0,
-//  "status": 0, "times": -1, "location": ""}; every member optional.
+//  "status": 0, "times": -1, "location": "", "code": 100}; every member optional.
 Result<Fault> parse_fault(const nlohmann::json& value);
 nlohmann::json to_json(const Fault& fault);
 

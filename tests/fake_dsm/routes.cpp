@@ -97,6 +97,10 @@ HttpReply route_plain_web(const IncomingRequest& request) {
                            "</body></html>\n");
 }
 
+HttpReply dsm_error_reply(const Scenario& scenario, int code) {
+    return json_reply(scenario, dsm_failure(code));
+}
+
 HttpReply bad_gateway_page() {
     return html_reply(502, "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
                            "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx"

@@ -12,6 +12,8 @@ HttpReply route_nas(DsmState& state, const IncomingRequest& request);
 // An ordinary web server that is no NAS: every page HTML, /webapi/ and /webman/ absent.
 HttpReply route_plain_web(const IncomingRequest& request);
 
+// A DSM error envelope of `code`, typed as the scenario's NAS types its JSON.
+HttpReply dsm_error_reply(const Scenario& scenario, int code);
 HttpReply bad_gateway_page();
 HttpReply non_json_reply();
 // The same reply with its body cut in half, so that it no longer parses.

@@ -83,6 +83,22 @@ TEST_F(FaultScope, StrikesOnlyItsApiAndOnlyAsOftenAsAsked) {
     EXPECT_TRUE(dsm->faults().empty());
 }
 
+TEST_F(FaultScope, DsmErrorAnswersItsCodeInTheEnvelopeInsteadOfTheApi) {
+    auto scenario = default_scenario();
+    scenario.document["utilization_swing"] = {1, 2};
+    start(scenario);
+    auto admin = login("admin", "admin-pass");
+    dsm->add_fault(*parse_fault({{"api", "SYNO.Core.System.Utilization"},
+                                 {"action", "dsm_error"},
+                                 {"code", 1055},
+                                 {"times", 1}}));
+    auto refused = entry(admin, utilization());
+    EXPECT_EQ(refused, json::parse(R"({"success":false,"error":{"code":1055}})"));
+    // The API was not asked: the next answer is still the swing's first.
+    EXPECT_EQ(entry(admin, utilization())["data"]["cpu"]["user_load"], 7);
+    EXPECT_EQ(entry(admin, utilization())["data"]["cpu"]["user_load"], 14);
+}
+
 TEST_F(FaultScope, PortWithoutHttpSendsGarbage) {
     start();
     auto result = client.get("http://127.0.0.1:" + std::to_string(dsm->ports().no_http) +
