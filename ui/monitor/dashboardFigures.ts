@@ -1,7 +1,8 @@
 // What the Dashboard draws, worked out from one system-information answer. A member that is
 // missing, empty, 0 or false counts as absent and the next alternative is taken.
 import type { NasConnection } from "../servers/connectionStore";
-import type { DiskEntry, InstalledPackage, NetworkEntry, SystemInfo, VolumeEntry } from "./systemInfo";
+import { networkTotals } from "./figures";
+import type { DiskEntry, InstalledPackage, SystemInfo, VolumeEntry } from "./systemInfo";
 
 const KiB = 1024;
 const MiB = KiB * 1024;
@@ -76,17 +77,10 @@ export interface Throughput {
   downloadKBs: number;
 }
 
-/**
- * DSM lists a "total" entry beside the interfaces, equal to their sum: adding it to them
- * would double the figure, so it is taken alone when present.
- */
+/** The NAS's throughput in whole KB/s (the "total" entry alone when the NAS lists one). */
 export function throughput(info: SystemInfo | null): Throughput {
-  const entries = list<NetworkEntry>(info?.utilization?.network);
-  const total = entries.find((entry) => entry?.device === "total");
-  const counted = total ? [total] : entries;
-  const tx = counted.reduce((sum, entry) => sum + num(entry?.tx), 0);
-  const rx = counted.reduce((sum, entry) => sum + num(entry?.rx), 0);
-  return { uploadKBs: Math.round(tx / KiB), downloadKBs: Math.round(rx / KiB) };
+  const rates = networkTotals(info?.utilization?.network);
+  return { uploadKBs: Math.round((rates?.tx ?? 0) / KiB), downloadKBs: Math.round((rates?.rx ?? 0) / KiB) };
 }
 
 export const historyLength = 30;

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { invoke } from "../frame/commands";
 import { errorText } from "../servers/connectionStore";
 import { emptyHistory, pushHistory, throughput } from "./dashboardFigures";
+import { fetchSystemInfo } from "./monitorBackend";
 import { startPoller, type Poller } from "./poller";
 import type { SystemInfo } from "./systemInfo";
 
@@ -31,7 +31,7 @@ export function useSystemInfo(): SystemInfoState & { refresh: () => void } {
 
   useEffect(() => {
     const current = startPoller(
-      () => invoke("nas_get_system_info") as Promise<SystemInfo>,
+      fetchSystemInfo,
       refreshIntervalMs,
       {
         onAnswer: (info) =>
