@@ -2,6 +2,8 @@ import { describe, expect, test } from "vitest";
 import {
   answerArrived,
   freshness,
+  keptNotice,
+  missingReason,
   historyLength,
   initialResourceMonitorState,
   pollFailed,
@@ -95,5 +97,29 @@ describe("the Resource Monitor's state", () => {
     const answered = answerArrived(state, info(utilization(10)), 9_000_000);
     expect(answered.overdue).toBe(false);
     expect(freshness(answered, answered.utilization)).toBe("current");
+  });
+});
+
+describe("what the screen says about missing and kept figures", () => {
+  const time = (t: number) => `t${t}`;
+
+  test.each([
+    ["before any answer", initialResourceMonitorState, true, "Not read yet: the NAS has not answered"],
+    ["an administrator's NAS that gave none", run([info(null, null)]), true, "The NAS did not give these figures"],
+    ["another account", run([info(null, null)]), false, "Not available to this account: it needs an administrator"],
+  ])("%s", (_, state, isAdmin, reason) => {
+    expect(missingReason(state, isAdmin)).toBe(reason);
+  });
+
+  test("kept figures say since when, and why when the NAS left them out", () => {
+    const fresh = run([info(utilization(10))]);
+    expect(keptNotice(fresh, "utilization", fresh.utilization, time)).toBeNull();
+    const left = answerArrived(fresh, info(null), 1_005_000);
+    expect(keptNotice(left, "utilization", left.utilization, time)).toBe(
+      "The NAS did not give its utilization at the last refresh; showing the figures of t1000000.",
+    );
+    const failed = pollFailed(fresh, "Network error: timed out");
+    expect(keptNotice(failed, "utilization", failed.utilization, time)).toBe("Showing the utilization figures of t1000000.");
+    expect(keptNotice(initialResourceMonitorState, "storage", null, time)).toBeNull();
   });
 });

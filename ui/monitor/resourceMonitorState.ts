@@ -105,3 +105,28 @@ export function freshness(state: ResourceMonitorState, kept: Kept<unknown> | nul
   if (kept === null) return "never";
   return kept.at === state.answeredAt && state.error === null && !state.overdue ? "current" : "kept";
 }
+
+/** Why figures that were never given are missing. */
+export function missingReason(state: ResourceMonitorState, isAdmin: boolean): string {
+  if (state.answeredAt === null) return "Not read yet: the NAS has not answered";
+  if (!isAdmin) return "Not available to this account: it needs an administrator";
+  return "The NAS did not give these figures";
+}
+
+export type TimeFormatter = (time: number) => string;
+
+const localTime: TimeFormatter = (time) => new Date(time).toLocaleTimeString();
+
+/** What the screen says while it shows older figures of `what` ("utilization", "storage"). */
+export function keptNotice(
+  state: ResourceMonitorState,
+  what: string,
+  kept: Kept<unknown> | null,
+  formatTime: TimeFormatter = localTime,
+): string | null {
+  if (kept === null || freshness(state, kept) !== "kept") return null;
+  const since = formatTime(kept.at);
+  if (state.error !== null || state.overdue || kept.at === state.answeredAt)
+    return `Showing the ${what} figures of ${since}.`;
+  return `The NAS did not give its ${what} at the last refresh; showing the figures of ${since}.`;
+}
