@@ -6,3 +6,5 @@ export { Service, startService, stopAllServices } from './service.js';
 export type { ServiceOptions } from './service.js';
 export { recordOpenedUrls } from './url_recorder.js';
 export type { UrlRecorder } from './url_recorder.js';
+export { FakeNas, apiOf, arrivals, logInThroughRack, screenText, sleep, startFakeNas, waitForText } from './fake_nas.js';
+export type { LoggedRequest, SavedAccount } from './fake_nas.js';

@@ -3,103 +3,39 @@
 // does not answer without holding up other commands.
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fakeDsmBinary, launchProgram, repoRoot, startService, type Program, type Service } from '../harness/index.js';
+import {
+  apiOf,
+  arrivals,
+  logInThroughRack,
+  repoRoot,
+  screenText,
+  startFakeNas,
+  waitForText as waitForScreenText,
+  type FakeNas,
+  type Program,
+} from '../harness/index.js';
 
 const demoScenario = path.join(repoRoot, 'tests', 'fake_dsm', 'demo_scenario.json');
 const infoApi = 'SYNO.DSM.Info';
 
-interface LoggedRequest {
-  sequence: number;
-  query?: Record<string, string>;
-  form?: Record<string, string>;
-}
-
-function apiOf(request: LoggedRequest): string | undefined {
-  return request.query?.api ?? request.form?.api;
-}
-
-function sleep(ms: number): Promise<void> {
-  return new Promise((resolve) => setTimeout(resolve, ms));
-}
-
 describe('the Dashboard', () => {
-  let nas: Service;
-  let nasUrl = '';
+  let nas: FakeNas;
   let program: Program;
 
-  async function control<T>(route: string, body?: unknown): Promise<T> {
-    const reply = await fetch(`${nasUrl}/__fake/${route}`, {
-      method: body === undefined ? 'GET' : 'POST',
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    return (await reply.json()) as T;
-  }
-
-  async function requests(): Promise<LoggedRequest[]> {
-    return (await control<{ requests: LoggedRequest[] }>('log?since=0')).requests;
-  }
-
-  async function infoRequests(): Promise<number> {
-    return (await requests()).filter((request) => apiOf(request) === infoApi).length;
-  }
-
-  async function text(): Promise<string> {
-    return program.browser.execute(() => document.body.innerText);
-  }
-
-  async function waitForText(pattern: RegExp, timeout = 30_000): Promise<void> {
-    await program.browser.waitUntil(async () => pattern.test(await text()), {
-      timeout,
-      interval: 200,
-      timeoutMsg: `The screen never showed ${pattern}`,
-    });
-  }
-
-  // When each new SYNO.DSM.Info request arrived, watched from here for `ms`.
-  async function infoArrivals(ms: number): Promise<number[]> {
-    const arrivals: number[] = [];
-    let seen = await infoRequests();
-    const end = Date.now() + ms;
-    while (Date.now() < end) {
-      await sleep(250);
-      const now = await infoRequests();
-      for (; seen < now; ++seen) arrivals.push(Date.now());
-    }
-    return arrivals;
-  }
+  const control = <T>(route: string, body?: unknown) => nas.control<T>(route, body);
+  const requests = () => nas.requests();
+  const infoRequests = () => nas.count(infoApi);
+  const text = () => screenText(program);
+  const waitForText = (pattern: RegExp, timeout?: number) => waitForScreenText(program, pattern, timeout);
+  const infoArrivals = (ms: number) => arrivals(nas, infoApi, ms);
 
   beforeAll(async () => {
-    const started = await startService(fakeDsmBinary, {
-      args: ['--scenario', demoScenario, '--only', 'http'],
-      ready: /"http":\s*(\d+)/,
-    });
-    nas = started.service;
-    nasUrl = `http://127.0.0.1:${started.ready[1]}`;
-
-    // A saved server in the program's store, as the Add Server dialog leaves it.
-    const first = await launchProgram({ label: 'dashboard' });
-    const saved = [
-      {
-        id: 'nas-1760000000000',
-        name: 'Atelier',
-        host: '127.0.0.1',
-        port: Number(started.ready[1]),
-        protocol: 'http',
-        username: 'demo',
-        password: 'demo-password',
-        model: 'DS923+',
-        dsm_version: null,
-        serial: null,
-        status: 'offline',
-        is_admin: true,
-        updatedAt: new Date().toISOString(),
-      },
-    ];
-    await first.invoke('secure_save', { userUid: 'local-desktop', key: 'nas_connections', data: JSON.stringify(saved) });
-    program = await first.restart();
-    const card = await program.browser.$('[role="button"][aria-label="Atelier"]');
-    await card.waitForExist({ timeout: 30_000 });
-    await card.click();
+    nas = await startFakeNas(demoScenario);
+    program = await logInThroughRack(
+      nas,
+      { name: 'Atelier', username: 'demo', password: 'demo-password', model: 'DS923+', isAdmin: true },
+      'dashboard',
+    );
   });
 
   afterAll(async () => {
