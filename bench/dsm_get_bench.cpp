@@ -2,8 +2,8 @@
 // kept-open connection. Target: the request layer at most 1.10 times the plain request.
 
 #include "bench/support/bench_support.hpp"
-#include "connection/dsm_request.hpp"
-#include "core/runtime.hpp"
+#include "connection/dsm/dsm_request.hpp"
+#include "core/base/runtime.hpp"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>

@@ -1,0 +1,31 @@
+#include "connection/discovery/discovery.hpp"
+
+#include "connection/discovery/discovery_commands.hpp"
+
+#include <exception>
+
+namespace orvane {
+
+boost::asio::awaitable<Result<DiscoveryResult>> discover_nas_devices(LocalNetworkView view,
+                                                                     DiscoverySettings settings) {
+    // Awaitables are built in statements of their own: g++ 12 destroys temporaries that share a
+    // full expression with co_await twice.
+    auto scan = scan_local_network(std::move(view), http_prober_factory(settings.timeouts),
+                                   settings.permits);
+    co_return co_await std::move(scan);
+}
+
+boost::asio::awaitable<CommandResult> nas_discover() {
+    try {
+        auto scan = discover_nas_devices(system_network_view());
+        Result<DiscoveryResult> result = co_await std::move(scan);
+        if (!result) {
+            co_return std::move(result).take_error();
+        }
+        co_return CommandValue(nlohmann::ordered_json(*result));
+    } catch (const std::exception& error) {
+        co_return fail(error.what());
+    }
+}
+
+} // namespace orvane
