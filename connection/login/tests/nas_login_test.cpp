@@ -3,10 +3,15 @@
 
 #include "connection/login/login_commands.hpp"
 #include "connection/login/dsm_login.hpp"
+#include "connection/http/plain_http_probe.hpp"
 #include "connection/login/login_flow.hpp"
 #include "tests/support/fake_nas.hpp"
 
 #include <algorithm>
+#include <array>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/write.hpp>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
@@ -297,6 +302,120 @@ TEST_F(LoginTest, NoRetryOverHttpWhenTheServerHangsUpOnTheHandshake) {
         << *response.error;
     EXPECT_TRUE(dsm->requests().empty());
 }
+
+// A port that speaks TLS and plain HTTP alike: a connection whose first byte opens a TLS
+// record goes to the fake's HTTPS port (a certificate the client does not trust) or gets no
+// answer at all; any other goes to the fake's plain-HTTP port. Such a port answers the
+// plain-HTTP check, so only the rule that the https attempt met no TLS keeps the password
+// from going out in clear.
+class MixedPort {
+  public:
+    enum class Tls { untrusted_certificate, silence };
+
+    MixedPort(std::uint16_t https_port, std::uint16_t http_port, Tls tls)
+        : m_acceptor(m_io, {boost::asio::ip::make_address("127.0.0.1"), 0}), m_https(https_port),
+          m_http(http_port), m_tls(tls) {
+        boost::asio::co_spawn(m_io, accept_loop(), boost::asio::detached);
+        m_thread = std::thread([this] { m_io.run(); });
+    }
+    ~MixedPort() {
+        m_io.stop();
+        m_thread.join();
+    }
+    std::uint16_t port() const { return m_acceptor.local_endpoint().port(); }
+
+  private:
+    using Socket = boost::asio::ip::tcp::socket;
+
+    boost::asio::awaitable<void> accept_loop() {
+        for (;;) {
+            auto socket = std::make_shared<Socket>(co_await m_acceptor.async_accept(
+                boost::asio::use_awaitable));
+            boost::asio::co_spawn(m_io, route(socket), boost::asio::detached);
+        }
+    }
+
+    boost::asio::awaitable<void> route(std::shared_ptr<Socket> client) {
+        co_await client->async_wait(Socket::wait_read, boost::asio::use_awaitable);
+        unsigned char first = 0;
+        boost::system::error_code error;
+        client->receive(boost::asio::buffer(&first, 1), Socket::message_peek, error);
+        bool tls = !error && first == 0x16;
+        if (tls && m_tls == Tls::silence) {
+            std::array<char, 4096> ignored{};
+            for (;;)
+                co_await client->async_read_some(boost::asio::buffer(ignored),
+                                                 boost::asio::use_awaitable);
+        }
+        auto upstream = std::make_shared<Socket>(m_io);
+        co_await upstream->async_connect({boost::asio::ip::make_address("127.0.0.1"),
+                                          tls ? m_https : m_http},
+                                         boost::asio::use_awaitable);
+        boost::asio::co_spawn(m_io, pump(client, upstream), boost::asio::detached);
+        boost::asio::co_spawn(m_io, pump(upstream, client), boost::asio::detached);
+    }
+
+    static boost::asio::awaitable<void> pump(std::shared_ptr<Socket> from,
+                                             std::shared_ptr<Socket> to) {
+        std::array<char, 16384> buffer{};
+        try {
+            for (;;) {
+                auto size = co_await from->async_read_some(boost::asio::buffer(buffer),
+                                                           boost::asio::use_awaitable);
+                co_await boost::asio::async_write(*to, boost::asio::buffer(buffer.data(), size),
+                                                  boost::asio::use_awaitable);
+            }
+        } catch (const boost::system::system_error&) {
+            boost::system::error_code ignored;
+            to->shutdown(Socket::shutdown_send, ignored);
+        }
+    }
+
+    boost::asio::io_context m_io;
+    boost::asio::ip::tcp::acceptor m_acceptor;
+    std::uint16_t m_https;
+    std::uint16_t m_http;
+    Tls m_tls;
+    std::thread m_thread;
+};
+
+void PrintTo(MixedPort::Tls tls, std::ostream* out) {
+    *out << (tls == MixedPort::Tls::silence ? "silence" : "untrusted certificate");
+}
+
+class NoRetryOverHttp : public LoginTest, public ::testing::WithParamInterface<MixedPort::Tls> {};
+
+TEST_P(NoRetryOverHttp, AfterAnHttpsFailureOtherThanNoTls) {
+    MixedPort mixed(dsm->ports().https, dsm->ports().http, GetParam());
+    auto where = "127.0.0.1:" + std::to_string(mixed.port());
+    // The port does answer plain HTTP.
+    ASSERT_TRUE(run_task(io, answers_plain_http("127.0.0.1", mixed.port(),
+                                                 std::chrono::seconds(5))));
+    dsm->clear_requests();
+
+    LoginLimits limits{session_client_options(std::chrono::milliseconds(800)),
+                       std::chrono::seconds(5)};
+    LoginRequest request{where, "admin", "admin-pass", {}, {}};
+    auto response = run_task(io, log_in({state.session, state.proxy_target}, request, limits));
+    EXPECT_FALSE(response.success);
+    if (GetParam() == MixedPort::Tls::untrusted_certificate) {
+        EXPECT_EQ(response.error, "Certificate not trusted");
+        EXPECT_EQ(response.cert_fingerprint, dsm->certificate_fingerprint());
+    } else {
+        EXPECT_EQ(response.error, "Network error: error sending request: timed out");
+    }
+    EXPECT_TRUE(dsm->requests().empty()) << "the plain-HTTP side was asked";
+    EXPECT_FALSE(installed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, NoRetryOverHttp,
+                         ::testing::Values(MixedPort::Tls::untrusted_certificate,
+                                           MixedPort::Tls::silence),
+                         [](const auto& info) {
+                             return info.param == MixedPort::Tls::silence
+                                        ? std::string("handshake_times_out")
+                                        : std::string("untrusted_certificate");
+                         });
 
 TEST_F(LoginTest, AnExplicitSchemeIsNeverRetried) {
     auto response =
