@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/config/app_config.hpp"
 #include "core/base/result.hpp"
+#include "core/config/app_config.hpp"
 
 #include <cstddef>
 #include <functional>

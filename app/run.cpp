@@ -1,11 +1,11 @@
 #include "app/run.hpp"
 
-#include "core/config/app_config.hpp"
 #include "app/app_state.hpp"
 #include "app/command_table.hpp"
 #include "app/context_thread.hpp"
-#include "core/config/main_capability.hpp"
 #include "app/setup_hook.hpp"
+#include "core/config/app_config.hpp"
+#include "core/config/main_capability.hpp"
 #include "core/config/ui_assets.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/shell/shell.hpp"

@@ -27,7 +27,8 @@ void report_proxy_end(std::exception_ptr failure) {
 } // namespace
 
 void setup_hook(const AppState& state) {
-    boost::asio::co_spawn(worker_executor(), start_media_proxy(state.proxy_target, state.proxy_port),
+    boost::asio::co_spawn(worker_executor(),
+                          start_media_proxy(state.proxy_target, state.proxy_port),
                           report_proxy_end);
 }
 

@@ -31,10 +31,7 @@ orvane::DsmParams info_params() {
 
 asio::awaitable<void> run_requests(benchmark::State& state, const orvane::NasSession& session) {
     for (auto _ : state) {
-        // Named, not temporaries: g++ 12 destroys temporaries beside co_await twice.
-        std::string cgi = "entry.cgi";
-        auto params = info_params();
-        auto reply = co_await orvane::dsm_get(session, std::move(cgi), std::move(params));
+        auto reply = co_await orvane::dsm_get(session, "entry.cgi", info_params());
         if (!reply) {
             state.SkipWithError(reply.error().c_str());
             break;

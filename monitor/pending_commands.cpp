@@ -6,7 +6,8 @@
 
 namespace orvane {
 
-boost::asio::awaitable<CommandResult> nas_get_logs(SessionSlot session, std::optional<std::uint32_t>,
+boost::asio::awaitable<CommandResult> nas_get_logs(SessionSlot session,
+                                                   std::optional<std::uint32_t>,
                                                    std::optional<std::uint32_t>,
                                                    std::optional<std::string>) {
     co_return co_await pending_nas_command(std::move(session), "nas_get_logs");
@@ -20,8 +21,9 @@ boost::asio::awaitable<CommandResult> nas_get_latest_logs(SessionSlot session) {
     co_return co_await pending_nas_command(std::move(session), "nas_get_latest_logs");
 }
 
-boost::asio::awaitable<CommandResult>
-nas_get_connections(SessionSlot session, std::optional<std::uint32_t>, std::optional<std::uint32_t>) {
+boost::asio::awaitable<CommandResult> nas_get_connections(SessionSlot session,
+                                                          std::optional<std::uint32_t>,
+                                                          std::optional<std::uint32_t>) {
     co_return co_await pending_nas_command(std::move(session), "nas_get_connections");
 }
 

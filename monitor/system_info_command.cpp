@@ -1,8 +1,8 @@
 // nas_get_system_info: who the NAS is, how busy it is, its storage and its packages.
 
 #include "connection/dsm/dsm_info.hpp"
-#include "connection/dsm/network_thread.hpp"
 #include "connection/dsm/installed_packages.hpp"
+#include "connection/dsm/network_thread.hpp"
 #include "monitor/monitor_commands.hpp"
 #include "monitor/system_info.hpp"
 

@@ -23,8 +23,9 @@ boost::asio::awaitable<CommandResult> user_create(SessionSlot session, std::stri
     co_return co_await pending_nas_command(std::move(session), "user_create");
 }
 
-boost::asio::awaitable<CommandResult>
-user_edit(SessionSlot session, std::string, std::optional<std::string>, std::optional<std::string>) {
+boost::asio::awaitable<CommandResult> user_edit(SessionSlot session, std::string,
+                                                std::optional<std::string>,
+                                                std::optional<std::string>) {
     co_return co_await pending_nas_command(std::move(session), "user_edit");
 }
 
@@ -48,8 +49,8 @@ boost::asio::awaitable<CommandResult> share_permissions_by_user(SessionSlot sess
     co_return co_await pending_nas_command(std::move(session), "share_permissions_by_user");
 }
 
-boost::asio::awaitable<CommandResult> share_permission_set(SessionSlot session, std::string, std::string,
-                                                           std::string) {
+boost::asio::awaitable<CommandResult> share_permission_set(SessionSlot session, std::string,
+                                                           std::string, std::string) {
     co_return co_await pending_nas_command(std::move(session), "share_permission_set");
 }
 
@@ -70,8 +71,8 @@ boost::asio::awaitable<CommandResult> user_quota_dsm(SessionSlot session, std::s
     co_return co_await pending_nas_command(std::move(session), "user_quota_dsm");
 }
 
-boost::asio::awaitable<CommandResult> app_priv_set_rule(SessionSlot session, std::string, std::string,
-                                                        std::string) {
+boost::asio::awaitable<CommandResult> app_priv_set_rule(SessionSlot session, std::string,
+                                                        std::string, std::string) {
     co_return co_await pending_nas_command(std::move(session), "app_priv_set_rule");
 }
 

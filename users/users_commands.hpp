@@ -28,8 +28,10 @@ boost::asio::awaitable<CommandResult> user_set_enabled(SessionSlot session, std:
                                                        bool enabled);
 boost::asio::awaitable<CommandResult> group_list(SessionSlot session);
 boost::asio::awaitable<CommandResult> group_member_list(SessionSlot session, std::string group);
-boost::asio::awaitable<CommandResult> share_permissions_by_user(SessionSlot session, std::string name);
-boost::asio::awaitable<CommandResult> share_permission_set(SessionSlot session, std::string share_name,
+boost::asio::awaitable<CommandResult> share_permissions_by_user(SessionSlot session,
+                                                                std::string name);
+boost::asio::awaitable<CommandResult> share_permission_set(SessionSlot session,
+                                                           std::string share_name,
                                                            std::string user_name, std::string perm);
 boost::asio::awaitable<CommandResult> share_list(SessionSlot session);
 boost::asio::awaitable<CommandResult> app_priv_list(SessionSlot session);

@@ -1,8 +1,8 @@
 #include "app/app_state.hpp"
 #include "app/command_line.hpp"
 #include "app/context_thread.hpp"
-#include "core/base/runtime.hpp"
 #include "app/setup_hook.hpp"
+#include "core/base/runtime.hpp"
 #include "tests/support/loopback_get.hpp"
 
 #include <boost/asio/co_spawn.hpp>

@@ -8,17 +8,13 @@ namespace orvane {
 
 boost::asio::awaitable<Result<DiscoveryResult>> discover_nas_devices(LocalNetworkView view,
                                                                      DiscoverySettings settings) {
-    // Awaitables are built in statements of their own: g++ 12 destroys temporaries that share a
-    // full expression with co_await twice.
-    auto scan = scan_local_network(std::move(view), http_prober_factory(settings.timeouts),
-                                   settings.permits);
-    co_return co_await std::move(scan);
+    co_return co_await scan_local_network(std::move(view), http_prober_factory(settings.timeouts),
+                                          settings.permits);
 }
 
 boost::asio::awaitable<CommandResult> nas_discover() {
     try {
-        auto scan = discover_nas_devices(system_network_view());
-        Result<DiscoveryResult> result = co_await std::move(scan);
+        Result<DiscoveryResult> result = co_await discover_nas_devices(system_network_view());
         if (!result) {
             co_return std::move(result).take_error();
         }

@@ -20,10 +20,7 @@ const char* scheme_text(ProbeScheme scheme) {
 boost::asio::awaitable<std::optional<HttpReply>> fetch(HttpClient& client, std::string url) {
     HttpRequest request;
     request.url = std::move(url);
-    // Named awaitables: g++ 12 destroys temporaries that share a full expression with co_await
-    // twice.
-    auto sending = client.send(std::move(request));
-    HttpOutcome outcome = co_await std::move(sending);
+    HttpOutcome outcome = co_await client.send(std::move(request));
     if (auto* reply = std::get_if<HttpReply>(&outcome)) {
         reply->body = replace_invalid_utf8(std::move(reply->body));
         co_return std::move(*reply);
@@ -53,14 +50,12 @@ probe_lan_host(ProbeTarget target, std::shared_ptr<HttpClient> client) {
     std::string protocol = scheme_text(target.scheme);
     std::string base = protocol + "://" + target.host + ":" + std::to_string(target.port);
 
-    auto asking = fetch(*client, base + api_query_path);
-    auto query = co_await std::move(asking);
+    auto query = co_await fetch(*client, base + api_query_path);
     if (!query || !answers_like_a_nas(*query)) {
         co_return std::nullopt;
     }
     // The page's status does not matter: some systems serve it with an error status.
-    auto reading = fetch(*client, base + information_path);
-    auto information = co_await std::move(reading);
+    auto information = co_await fetch(*client, base + information_path);
     std::optional<std::string> info_text;
     if (information) {
         info_text = std::move(information->body);

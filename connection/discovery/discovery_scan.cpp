@@ -43,10 +43,7 @@ asio::awaitable<std::optional<DiscoveredDevice>> run_probe(std::shared_ptr<Permi
                                                            LanProber prober, ProbeTarget target) {
     co_await permits->async_receive(use_awaitable);
     HeldPermit held(permits);
-    // A named awaitable: g++ 12 destroys temporaries that share a full expression with co_await
-    // twice.
-    auto probing = prober(std::move(target));
-    co_return co_await std::move(probing);
+    co_return co_await prober(std::move(target));
 }
 
 std::shared_ptr<PermitChannel> make_permits(const asio::any_io_executor& executor,

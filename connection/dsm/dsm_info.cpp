@@ -4,8 +4,7 @@ namespace orvane {
 
 boost::asio::awaitable<DsmResult> get_dsm_info(const NasSession& session) {
     DsmParams params{{"api", "SYNO.DSM.Info"}, {"version", "2"}, {"method", "getinfo"}};
-    std::string cgi = "entry.cgi";
-    co_return co_await dsm_get(session, std::move(cgi), std::move(params));
+    co_return co_await dsm_get(session, "entry.cgi", std::move(params));
 }
 
 } // namespace orvane

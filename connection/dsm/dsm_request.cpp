@@ -164,8 +164,7 @@ asio::awaitable<DsmResult> dsm_compound(const NasSession& session,
                      {"method", "request"},
                      {"stop_when_error", "false"},
                      {"compound", std::move(compound)}};
-    std::string cgi = "entry.cgi";
-    co_return co_await dsm_get(session, std::move(cgi), std::move(params));
+    co_return co_await dsm_get(session, "entry.cgi", std::move(params));
 }
 
 } // namespace orvane

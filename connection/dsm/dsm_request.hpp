@@ -4,8 +4,8 @@
 // id and token, send, and hand back the reply's JSON value whole, whatever its `success`.
 
 #include "connection/dsm/form_encoding.hpp"
-#include "connection/http/http_client.hpp"
 #include "connection/dsm/nas_session.hpp"
+#include "connection/http/http_client.hpp"
 #include "core/base/result.hpp"
 
 #include <boost/asio/awaitable.hpp>

@@ -4,8 +4,7 @@ namespace orvane {
 
 boost::asio::awaitable<DsmResult> list_installed_packages(const NasSession& session) {
     DsmParams params{{"api", "SYNO.Core.Package"}, {"version", "2"}, {"method", "list"}};
-    std::string cgi = "entry.cgi";
-    co_return co_await dsm_get(session, std::move(cgi), std::move(params));
+    co_return co_await dsm_get(session, "entry.cgi", std::move(params));
 }
 
 } // namespace orvane

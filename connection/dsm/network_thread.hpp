@@ -12,10 +12,8 @@ namespace orvane {
 // Runs a task on the network thread and goes on with its result where the caller runs. For
 // work that sends several requests in a row, such as a command's reads under the session lock.
 template <typename T> boost::asio::awaitable<T> on_network_thread(boost::asio::awaitable<T> task) {
-    // Named: g++ 12 destroys temporaries that share a full expression with co_await twice.
-    auto spawned =
-        boost::asio::co_spawn(network_executor(), std::move(task), boost::asio::use_awaitable);
-    co_return co_await std::move(spawned);
+    co_return co_await boost::asio::co_spawn(network_executor(), std::move(task),
+                                             boost::asio::use_awaitable);
 }
 
 } // namespace orvane

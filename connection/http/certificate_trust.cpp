@@ -68,7 +68,8 @@ std::optional<std::string> normalized_fingerprint(std::string_view text) {
     // nothing on the thread's OpenSSL error queue, which the handshakes there read.
     std::string digits(text);
     ERR_set_mark();
-    bool read = OPENSSL_hexstr2buf_ex(bytes.data(), bytes.size(), &length, digits.c_str(), ':') == 1;
+    bool read =
+        OPENSSL_hexstr2buf_ex(bytes.data(), bytes.size(), &length, digits.c_str(), ':') == 1;
     ERR_pop_to_mark();
     if (!read || length != sha256_size)
         return std::nullopt;

@@ -775,8 +775,10 @@ HttpClient::HttpClient(HttpClientOptions options)
 
 HttpClient::~HttpClient() = default;
 
-// g++ 12 destroys temporaries that share a full expression with co_await twice, so the
-// initiation (which holds a counted reference to the engine) is a named object, moved in.
+// The initiation (which holds a counted reference to the engine) is a named object, moved in:
+// g++ 12 destroys an initiation passed to async_initiate as a temporary twice (the sanitizer
+// build reports a use after free; the plain build silently corrupts the engine's count). Other
+// temporaries in a co_await expression are sound.
 asio::awaitable<HttpOutcome> HttpClient::send(HttpRequest request) {
     // The caller's run time must not run out of work while its request is on the network thread.
     asio::any_io_executor caller = co_await asio::this_coro::executor;

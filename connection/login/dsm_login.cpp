@@ -75,8 +75,7 @@ asio::awaitable<DsmExchange> dsm_login(NasSession& session, std::string_view ses
                                        std::string_view version,
                                        const LoginCredentials& credentials) {
     std::string name(session_name);
-    std::string cgi = "auth.cgi";
-    auto exchange = co_await dsm_exchange(session, HttpMethod::post, std::move(cgi),
+    auto exchange = co_await dsm_exchange(session, HttpMethod::post, "auth.cgi",
                                           login_params(name, version, credentials));
     if (!exchange.result)
         co_return exchange;

@@ -20,13 +20,13 @@ struct LoginRequest {
 };
 
 template <> struct ArgReader<LoginRequest> {
-    static constexpr auto fields = std::tuple{
-        field("address", &LoginRequest::address),
-        field("username", &LoginRequest::username),
-        field("password", &LoginRequest::password),
-        field("otp_code", &LoginRequest::otp_code),
-        field("device_id", &LoginRequest::device_id),
-        field("cert_fingerprint", &LoginRequest::cert_fingerprint)};
+    static constexpr auto fields =
+        std::tuple{field("address", &LoginRequest::address),
+                   field("username", &LoginRequest::username),
+                   field("password", &LoginRequest::password),
+                   field("otp_code", &LoginRequest::otp_code),
+                   field("device_id", &LoginRequest::device_id),
+                   field("cert_fingerprint", &LoginRequest::cert_fingerprint)};
     static Result<LoginRequest> read(const nlohmann::json& value);
     static nlohmann::json example() { return record_example(fields); }
 };

@@ -1,12 +1,12 @@
-#include "connection/http/certificate_trust.hpp"
-#include "connection/login/login_commands.hpp"
-#include "connection/login/console_line.hpp"
-#include "connection/login/dsm_login.hpp"
 #include "connection/dsm/dsm_info.hpp"
 #include "connection/dsm/dsm_reply.hpp"
+#include "connection/http/certificate_trust.hpp"
+#include "connection/http/plain_http_probe.hpp"
+#include "connection/login/console_line.hpp"
+#include "connection/login/dsm_login.hpp"
+#include "connection/login/login_commands.hpp"
 #include "connection/login/login_flow.hpp"
 #include "connection/login/nas_address.hpp"
-#include "connection/http/plain_http_probe.hpp"
 #include "connection/quickconnect/quickconnect.hpp"
 #include "connection/quickconnect/quickconnect_id.hpp"
 #include "core/base/utf8.hpp"
@@ -64,8 +64,7 @@ asio::awaitable<bool> probe_administrator(const NasSession& session) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         DsmParams params{
             {"api", "SYNO.Core.System.Utilization"}, {"version", "1"}, {"method", "get"}};
-        std::string cgi = "entry.cgi";
-        DsmResult reply = co_await dsm_get(session, std::move(cgi), std::move(params));
+        DsmResult reply = co_await dsm_get(session, "entry.cgi", std::move(params));
         auto answer = judge_admin_probe(reply);
         if (answer != AdminAnswer::unclear)
             co_return answer == AdminAnswer::administrator;

@@ -1,5 +1,5 @@
-#include "connection/login/login_commands.hpp"
 #include "connection/dsm/dsm_request.hpp"
+#include "connection/login/login_commands.hpp"
 
 #include <boost/asio/use_awaitable.hpp>
 
@@ -15,8 +15,7 @@ boost::asio::awaitable<CommandResult> nas_logout(SessionSlot session) {
                          {"method", "logout"},
                          {"session", (*slot)->session_name}};
         // Whatever the NAS answers, the session ends here.
-        std::string cgi = "auth.cgi";
-        (void)co_await dsm_get(**slot, std::move(cgi), std::move(params));
+        (void)co_await dsm_get(**slot, "auth.cgi", std::move(params));
     }
     slot->reset();
     co_return CommandValue(nullptr);

@@ -93,10 +93,8 @@ class ProbeSender {
 
 asio::awaitable<std::optional<QuickConnectEndpoint>>
 probe_candidate(QuickConnectEndpoint endpoint, std::string expected_ezid, milliseconds timeout) {
-    // g++ 12 miscompiles a co_await inside the condition of an if; keep it a statement.
-    bool proven = co_await probe_endpoint(endpoint, std::move(expected_ezid), timeout);
     std::optional<QuickConnectEndpoint> found;
-    if (proven)
+    if (co_await probe_endpoint(endpoint, std::move(expected_ezid), timeout))
         found = std::move(endpoint);
     co_return found;
 }

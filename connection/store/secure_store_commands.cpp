@@ -1,5 +1,5 @@
-#include "connection/store/store_commands.hpp"
 #include "connection/store/secure_store.hpp"
+#include "connection/store/store_commands.hpp"
 #include "platform/known_folders.hpp"
 
 #include <exception>

@@ -11,12 +11,14 @@ struct Error {
     std::string text;
 };
 
-inline Error fail(std::string text) { return Error{std::move(text)}; }
+inline Error fail(std::string text) {
+    return Error{std::move(text)};
+}
 
 // The value of an operation or the text of its failure. Outcomes the code branches on are
 // values of this type; exceptions never cross a command's boundary.
 template <class T> class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
 
@@ -34,13 +36,15 @@ public:
     const std::string& error() const { return std::get<1>(m_state).text; }
     Error take_error() && { return std::get<1>(std::move(m_state)); }
 
-private:
+  private:
     std::variant<T, Error> m_state;
 };
 
 // For operations that yield nothing but may fail.
 struct Done {};
 using Status = Result<Done>;
-inline Status done() { return Done{}; }
+inline Status done() {
+    return Done{};
+}
 
 } // namespace orvane

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/commands/arg_reader.hpp"
 #include "core/base/result.hpp"
+#include "core/commands/arg_reader.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>

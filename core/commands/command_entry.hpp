@@ -58,7 +58,9 @@ struct CommandEntry {
     SyncAdaptor run_sync = nullptr;
     ExampleArguments examples = nullptr;
 
-    constexpr std::span<const std::string_view> argument_keys() const { return {keys.data(), key_count}; }
+    constexpr std::span<const std::string_view> argument_keys() const {
+        return {keys.data(), key_count};
+    }
     // The slots of the shared state that the handler takes, in its order.
     constexpr std::span<const SlotId> required_slots() const { return {slots.data(), slot_count}; }
     std::string example_arguments() const { return examples(argument_keys()); }
@@ -87,13 +89,13 @@ template <class... P> struct Parameters {
         -> std::tuple<std::tuple_element_t<slot_count + I, std::tuple<P...>>...>;
 
     using Slots = decltype(slots_of(std::make_index_sequence<slot_count>{}));
-    using Arguments =
-        decltype(arguments_of(std::make_index_sequence<sizeof...(P) - slot_count>{}));
+    using Arguments = decltype(arguments_of(std::make_index_sequence<sizeof...(P) - slot_count>{}));
 };
 
 template <class Handler> struct Shape;
 
-template <class... P> struct Shape<boost::asio::awaitable<CommandResult> (*)(P...)> : Parameters<P...> {
+template <class... P>
+struct Shape<boost::asio::awaitable<CommandResult> (*)(P...)> : Parameters<P...> {
     static constexpr CommandKind kind = CommandKind::asynchronous;
 };
 
@@ -132,8 +134,7 @@ template <class... Args> struct Reading<std::tuple<Args...>> {
         nlohmann::json object = nlohmann::json::object();
         if constexpr (sizeof...(Args) != 0) {
             std::size_t index = 0;
-            ((object[std::string(keys[index++])] =
-                  ArgReader<std::remove_cvref_t<Args>>::example()),
+            ((object[std::string(keys[index++])] = ArgReader<std::remove_cvref_t<Args>>::example()),
              ...);
         } else {
             (void)keys;
@@ -170,9 +171,8 @@ template <auto Handler> struct Adapted {
     using Arguments = Reading<typename HandlerShape::Arguments>;
 
     static auto call(const SharedState& state, typename Arguments::Values& values) {
-        return std::apply(
-            [](auto&&... all) { return Handler(std::move(all)...); },
-            std::tuple_cat(Slots::take(state), std::move(values)));
+        return std::apply([](auto&&... all) { return Handler(std::move(all)...); },
+                          std::tuple_cat(Slots::take(state), std::move(values)));
     }
 
     static boost::asio::awaitable<CommandResult> run_async(std::span<const std::string_view> keys,

@@ -24,11 +24,11 @@ class CommandValue {
     CommandValue(nlohmann::ordered_json record) : m_value(std::move(record)) {}
     // Anything else that converts to JSON: texts, numbers, null.
     template <class T>
-        requires(!std::same_as<std::remove_cvref_t<T>, CommandValue> &&
-                 !std::same_as<std::remove_cvref_t<T>, nlohmann::json> &&
-                 !std::same_as<std::remove_cvref_t<T>, nlohmann::ordered_json> &&
-                 std::constructible_from<nlohmann::json, T>)
-    CommandValue(T&& value) : m_value(std::in_place_index<0>, std::forward<T>(value)) {}
+    requires(!std::same_as<std::remove_cvref_t<T>, CommandValue> &&
+             !std::same_as<std::remove_cvref_t<T>, nlohmann::json> &&
+             !std::same_as<std::remove_cvref_t<T>, nlohmann::ordered_json> &&
+             std::constructible_from<nlohmann::json, T>) CommandValue(T&& value)
+        : m_value(std::in_place_index<0>, std::forward<T>(value)) {}
 
     // The JSON text; a text from the NAS that is not valid UTF-8 must not turn a good answer
     // into a failure, so such bytes become U+FFFD.

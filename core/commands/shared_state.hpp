@@ -9,25 +9,22 @@
 #include "core/base/async_lock.hpp"
 
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace orvane {
 
-// Tells slots apart by the type of the value they guard; a constant expression.
-using SlotId = const void*;
-
-namespace slot_detail {
-template <class T> inline constexpr char tag = 0;
-} // namespace slot_detail
+// Tells slots apart by the type of the value they guard: the type's name as the compiler spells
+// it, so that ids compare in constant expressions (addresses of distinct objects do not, in
+// every build).
+using SlotId = std::string_view;
 
 template <class T> constexpr SlotId slot_id() {
-    return &slot_detail::tag<T>;
+    return __PRETTY_FUNCTION__;
 }
 
-template <class T> struct SlotTraits {
-    static constexpr bool is_slot = false;
-};
+template <class T> struct SlotTraits { static constexpr bool is_slot = false; };
 template <class T> struct SlotTraits<Slot<T>> {
     static constexpr bool is_slot = true;
     using Value = T;

@@ -71,8 +71,7 @@ http::response<http::string_body> response_for(const http::request<http::string_
     return response;
 }
 
-asio::awaitable<void> serve_connection(tcp::socket socket,
-                                       ProxyTargetSlot proxy_target) {
+asio::awaitable<void> serve_connection(tcp::socket socket, ProxyTargetSlot proxy_target) {
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
     for (;;) {
@@ -122,8 +121,7 @@ asio::awaitable<void> serve(tcp::acceptor acceptor, ProxyTargetSlot proxy_target
 
 } // namespace
 
-asio::awaitable<void> start_media_proxy(ProxyTargetSlot proxy_target,
-                                        ProxyPortSlot proxy_port) {
+asio::awaitable<void> start_media_proxy(ProxyTargetSlot proxy_target, ProxyPortSlot proxy_port) {
     auto executor = co_await asio::this_coro::executor;
     auto listener = open_listener(executor);
     if (!listener) {

@@ -17,7 +17,7 @@ namespace orvane::platform {
 // resolve/reject wins and later ones are ignored. An answer that arrives after the window has
 // closed is dropped.
 class Reply {
-public:
+  public:
     virtual ~Reply() = default;
     virtual void resolve(std::string json_text) = 0;
     virtual void reject(std::string text) = 0;

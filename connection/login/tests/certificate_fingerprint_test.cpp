@@ -34,14 +34,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Fingerprint,
     testing::Values(
         FingerprintCase{"canonical", canonical, canonical},
-        FingerprintCase{"lower_case", "00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff:"
-                                      "00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff",
+        FingerprintCase{"lower_case",
+                        "00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff:"
+                        "00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff",
                         canonical},
         FingerprintCase{"without_colons",
                         "00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF",
                         canonical},
-        FingerprintCase{"one_byte_short", canonical.substr(0, canonical.size() - 3),
-                        std::nullopt},
+        FingerprintCase{"one_byte_short", canonical.substr(0, canonical.size() - 3), std::nullopt},
         FingerprintCase{"one_byte_more", canonical + ":00", std::nullopt},
         FingerprintCase{"odd_digit", canonical + "0", std::nullopt},
         FingerprintCase{"colon_inside_a_byte", "0:011" + canonical.substr(5), std::nullopt},

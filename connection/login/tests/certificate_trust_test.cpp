@@ -47,7 +47,8 @@ class CertificateTrustTest : public ::testing::Test {
                              {},
                              {},
                              std::move(pin)};
-        return run_task(io, log_in({state.session, state.proxy_target}, std::move(request), limits));
+        return run_task(io,
+                        log_in({state.session, state.proxy_target}, std::move(request), limits));
     }
 
     bool password_was_sent() const {

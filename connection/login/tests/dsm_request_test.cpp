@@ -1,7 +1,7 @@
 // The request layer against the fake NAS, over http and https.
 
-#include "connection/login/dsm_login.hpp"
 #include "connection/dsm/dsm_request.hpp"
+#include "connection/login/dsm_login.hpp"
 #include "tests/support/fake_nas.hpp"
 
 #include <gtest/gtest.h>

@@ -42,7 +42,8 @@ class LoginSecrets : public testing::FakeNasTest, public ::testing::Test {
         LoginRequest request{std::move(address),           std::move(username),
                              std::string(password_marker), std::move(otp_code),
                              std::move(device_id),         dsm->certificate_fingerprint()};
-        auto response = run_task(io, log_in({state.session, state.proxy_target}, std::move(request), limits));
+        auto response =
+            run_task(io, log_in({state.session, state.proxy_target}, std::move(request), limits));
         // A successful answer hands the device token back on purpose; error texts never.
         if (response.error)
             texts.push_back(*response.error);

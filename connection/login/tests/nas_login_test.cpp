@@ -1,19 +1,19 @@
 // The login command and logout against the fake NAS: answers, retries, the fall-back, the
 // administrator probe, and what a login does to the shared state.
 
-#include "connection/login/login_commands.hpp"
-#include "connection/login/dsm_login.hpp"
 #include "connection/http/plain_http_probe.hpp"
+#include "connection/login/dsm_login.hpp"
+#include "connection/login/login_commands.hpp"
 #include "connection/login/login_flow.hpp"
 #include "tests/support/fake_nas.hpp"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
-#include <boost/asio/write.hpp>
-#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -51,7 +51,8 @@ class LoginTest : public testing::FakeNasTest, public ::testing::Test {
         LoginRequest request{std::move(address),   std::move(username),
                              std::move(password),  std::move(otp_code),
                              std::move(device_id), dsm->certificate_fingerprint()};
-        return run_task(io, log_in({state.session, state.proxy_target}, std::move(request), limits));
+        return run_task(io,
+                        log_in({state.session, state.proxy_target}, std::move(request), limits));
     }
 
     std::string address(Scheme scheme) const {
@@ -329,8 +330,8 @@ class MixedPort {
 
     boost::asio::awaitable<void> accept_loop() {
         for (;;) {
-            auto socket = std::make_shared<Socket>(co_await m_acceptor.async_accept(
-                boost::asio::use_awaitable));
+            auto socket = std::make_shared<Socket>(
+                co_await m_acceptor.async_accept(boost::asio::use_awaitable));
             boost::asio::co_spawn(m_io, route(socket), boost::asio::detached);
         }
     }
@@ -348,9 +349,9 @@ class MixedPort {
                                                  boost::asio::use_awaitable);
         }
         auto upstream = std::make_shared<Socket>(m_io);
-        co_await upstream->async_connect({boost::asio::ip::make_address("127.0.0.1"),
-                                          tls ? m_https : m_http},
-                                         boost::asio::use_awaitable);
+        co_await upstream->async_connect(
+            {boost::asio::ip::make_address("127.0.0.1"), tls ? m_https : m_http},
+            boost::asio::use_awaitable);
         boost::asio::co_spawn(m_io, pump(client, upstream), boost::asio::detached);
         boost::asio::co_spawn(m_io, pump(upstream, client), boost::asio::detached);
     }
@@ -389,8 +390,8 @@ TEST_P(NoRetryOverHttp, AfterAnHttpsFailureOtherThanNoTls) {
     MixedPort mixed(dsm->ports().https, dsm->ports().http, GetParam());
     auto where = "127.0.0.1:" + std::to_string(mixed.port());
     // The port does answer plain HTTP.
-    ASSERT_TRUE(run_task(io, answers_plain_http("127.0.0.1", mixed.port(),
-                                                 std::chrono::seconds(5))));
+    ASSERT_TRUE(
+        run_task(io, answers_plain_http("127.0.0.1", mixed.port(), std::chrono::seconds(5))));
     dsm->clear_requests();
 
     LoginLimits limits{session_client_options(std::chrono::milliseconds(800)),

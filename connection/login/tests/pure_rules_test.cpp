@@ -1,8 +1,8 @@
 // The parts of the request layer and the login that need no network: encoding, address parsing,
 // QuickConnect recognition, login parameters, error texts and the answer's member order.
 
-#include "connection/login/dsm_login.hpp"
 #include "connection/dsm/form_encoding.hpp"
+#include "connection/login/dsm_login.hpp"
 #include "connection/login/login_response.hpp"
 #include "connection/login/nas_address.hpp"
 #include "connection/quickconnect/quickconnect_id.hpp"

@@ -63,7 +63,8 @@ class QuickConnectLogin : public ::testing::Test {
         LoginRequest request{std::move(address), "admin", "admin-pass", {}, {}};
         if (pin == Pin::trusted)
             request.cert_fingerprint = nas->certificate_fingerprint();
-        return testing::run_task(io, log_in({state.session, state.proxy_target}, std::move(request), limits));
+        return testing::run_task(
+            io, log_in({state.session, state.proxy_target}, std::move(request), limits));
     }
 
     std::vector<fake_relay::RelayRequest> new_relay_requests() const {

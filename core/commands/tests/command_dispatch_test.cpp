@@ -133,8 +133,8 @@ TEST_F(TestTable, ExamplesAreArgumentsEachCommandAccepts) {
 TEST(CommandIndex, FindsExactNamesOnly) {
     CommandIndex index(test_commands);
     EXPECT_EQ(index.find("test_echoes"), &test_commands[2]);
-    for (std::string_view name : {"test_echoe", "Test_echoes", "test_echoes ", "", "x",
-                                  "test_counts_and_much_more"})
+    for (std::string_view name :
+         {"test_echoe", "Test_echoes", "test_echoes ", "", "x", "test_counts_and_much_more"})
         EXPECT_EQ(index.find(name), nullptr) << name;
     EXPECT_EQ(index.find(std::string_view("test_echoes\0", 12)), nullptr);
 }
