@@ -35,10 +35,12 @@ class LoginSecrets : public testing::FakeNasTest, public ::testing::Test {
         start_fake(std::move(options));
     }
 
+    // Logins that must succeed get time enough for their handshakes on a busy (or instrumented)
+    // build; the ones that meet a fault give up soon.
     LoginResponse login(std::string address, std::string username,
-                        std::optional<std::string> otp_code, std::optional<std::string> device_id) {
-        LoginLimits limits{session_client_options(std::chrono::milliseconds(500)),
-                           std::chrono::seconds(2)};
+                        std::optional<std::string> otp_code, std::optional<std::string> device_id,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        LoginLimits limits{session_client_options(timeout), std::chrono::seconds(2)};
         LoginRequest request{std::move(address),           std::move(username),
                              std::string(password_marker), std::move(otp_code),
                              std::move(device_id),         dsm->certificate_fingerprint()};
@@ -88,8 +90,9 @@ TEST_F(LoginSecrets, NeverReachTheConsoleOrAnErrorText) {
                         FaultAction::close_at_once, FaultAction::stall}) {
         dsm->clear_faults();
         dsm->add_fault(Fault{.path = "/webapi/auth.cgi", .action = action});
-        EXPECT_FALSE(
-            login(https, "marked", std::string(otp_marker), std::string(device_marker)).success);
+        EXPECT_FALSE(login(https, "marked", std::string(otp_marker), std::string(device_marker),
+                           std::chrono::milliseconds(500))
+                         .success);
     }
     dsm->clear_faults();
 
