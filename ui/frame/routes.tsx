@@ -3,6 +3,8 @@ import { Navigate, Route, Routes } from "react-router";
 import { AppLayout } from "./layout/AppLayout";
 import { EmptyState } from "./layout/EmptyState";
 import { DashboardScreen } from "../monitor/DashboardScreen";
+import { LogCenterScreen } from "../monitor/LogCenterScreen";
+import { ResourceMonitorScreen } from "../monitor/ResourceMonitorScreen";
 import { NasAccountScreen } from "../servers/NasAccountScreen";
 
 export interface ScreenRoute {
@@ -19,11 +21,11 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: "files", element: <EmptyState /> },
   { path: "photos", element: <EmptyState /> },
   { path: "media", element: <EmptyState /> },
-  { path: "monitor", element: <EmptyState /> },
+  { path: "monitor", element: <ResourceMonitorScreen /> },
   { path: "users", element: <EmptyState /> },
   { path: "packages", element: <EmptyState /> },
   { path: "docker", element: <EmptyState /> },
-  { path: "logs", element: <EmptyState /> },
+  { path: "logs", element: <LogCenterScreen /> },
   { path: "settings", element: <NasAccountScreen /> },
 ];
 

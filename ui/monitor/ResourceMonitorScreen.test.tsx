@@ -55,7 +55,7 @@ afterEach(() => {
 });
 
 function show(handler: () => SystemInfo | Promise<SystemInfo>, isAdmin = true) {
-  mock = mockInvoke({ nas_get_system_info: handler as () => unknown });
+  mock = mockInvoke({ nas_get_system_info: handler });
   return renderFrame(<ResourceMonitorScreen />, { route: "/app/monitor", connection: { activeNas: makeNas({ is_admin: isAdmin }) } });
 }
 

@@ -44,6 +44,10 @@ function Section({ title, icon, children }: { title: string; icon: ReactNode; ch
   );
 }
 
+function unbroken(text: string): string {
+  return text.replace(/ /g, "\u00a0");
+}
+
 function opsText(ops: number | null): string | null {
   return ops === null ? null : `${Math.round(ops)} ops/s`;
 }
@@ -87,7 +91,8 @@ export function ResourceMonitorScreen() {
   if (memory?.swap) {
     memoryDetails.push({
       label: "Swap",
-      value: `${formatBytes(memory.swap.usedBytes)} / ${formatBytes(memory.swap.totalBytes)}`,
+      // A narrow card breaks the line at the slash, never inside a size.
+      value: `${unbroken(formatBytes(memory.swap.usedBytes))} / ${unbroken(formatBytes(memory.swap.totalBytes))}`,
     });
   }
 

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText } from "../servers/connectionStore";
+import { errorText } from "../frame/errorText";
 import { initialLogCenterState, loadEnded, loadStarted, type LogCenterState } from "./logCenter";
 import { fetchConnections, fetchLogs } from "./monitorBackend";
 

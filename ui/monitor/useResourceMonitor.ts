@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText } from "../servers/connectionStore";
+import { errorText } from "../frame/errorText";
 import { fetchSystemInfo } from "./monitorBackend";
 import { startPoller, type Poller } from "./poller";
 import {

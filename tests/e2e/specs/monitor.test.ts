@@ -65,17 +65,34 @@ describe('the Resource Monitor and the Log Center', () => {
   const goTo = async (label: string) => (await $(`button[title="${label}"]`)).click();
 
   async function chart(name: string): Promise<{ points: number; path: string }> {
-    const svg = await $(`section[aria-label="${name}"] svg`);
+    const svg = await $(`section[aria-label="${name}"] svg.resmon-chart__plot`);
     const points = Number(await svg.getAttribute('data-points'));
     const line = await svg.$('.resmon-chart__line');
     return { points, path: (await line.isExisting()) ? ((await line.getAttribute('d')) ?? '') : '' };
   }
 
-  async function fitsItsWidth(selector: string): Promise<boolean> {
-    return program.browser.execute((s) => {
-      const element = document.querySelector(s);
-      return element !== null && element.scrollWidth <= element.clientWidth + 1;
-    }, selector);
+  // The texts that stick out of their card (or of the screen when `cards` finds none): none,
+  // when the screen fits the window.
+  async function sticksOut(screenSelector: string, cards: string): Promise<string[]> {
+    return program.browser.execute(
+      (screenSel, cardSel) => {
+        const root = document.querySelector(screenSel);
+        if (!root) return ['no screen'];
+        const out: string[] = [];
+        if (root.scrollWidth > root.clientWidth + 1) out.push(`${screenSel} scrolls sideways`);
+        for (const card of Array.from(root.querySelectorAll(cardSel))) {
+          const edge = card.getBoundingClientRect();
+          for (const element of Array.from(card.querySelectorAll('*'))) {
+            const box = element.getBoundingClientRect();
+            if (box.width > 0 && (box.right > edge.right + 1 || box.left < edge.left - 1))
+              out.push((element.textContent ?? '').trim().slice(0, 40) || element.tagName);
+          }
+        }
+        return out;
+      },
+      screenSelector,
+      cards,
+    );
   }
 
   beforeAll(async () => {
@@ -117,20 +134,6 @@ describe('the Resource Monitor and the Log Center', () => {
     expect(after.cpu.points).toBeGreaterThanOrEqual(before.cpu.points + 2);
     expect(after.cpu.path).not.toBe(before.cpu.path);
     expect(after.network.path).not.toBe(before.network.path);
-    await program.screenshot('resource-monitor');
-  });
-
-  it('polls every 5 s while shown and not at all after leaving it', async () => {
-    const seen = await arrivals(nas, utilizationApi, 16_500);
-    expect(seen.length).toBeGreaterThanOrEqual(3);
-    for (let i = 1; i < seen.length; ++i) {
-      expect(seen[i] - seen[i - 1]).toBeGreaterThan(3_500);
-      expect(seen[i] - seen[i - 1]).toBeLessThan(6_500);
-    }
-    await goTo('File Station');
-    expect(await arrivals(nas, utilizationApi, 8_000)).toHaveLength(0);
-    await goTo('Resource Monitor');
-    await waitForText(program, /Network Interfaces/);
   });
 
   it('keeps the last figures through a transient refusal of the utilization', async () => {
@@ -148,10 +151,29 @@ describe('the Resource Monitor and the Log Center', () => {
 
   it('fits the smallest window', async () => {
     await program.browser.setWindowSize(960, 640);
-    await sleep(500);
-    expect(await fitsItsWidth('.resmon')).toBe(true);
-    await program.screenshot('resource-monitor-960x640');
-    await program.browser.setWindowSize(1280, 800);
+    try {
+      await sleep(500);
+      await program.screenshot('resource-monitor-960x640');
+      expect(await sticksOut('.resmon', '.resmon-gauge, .resmon-chart, .resmon__section, .vol-card, .resmon__phys')).toEqual([]);
+    } finally {
+      await program.browser.setWindowSize(1280, 800);
+    }
+  });
+
+  it('polls every 5 s while shown and not at all after leaving it', async () => {
+    const seen = await arrivals(nas, utilizationApi, 16_500);
+    expect(seen.length).toBeGreaterThanOrEqual(3);
+    for (let i = 1; i < seen.length; ++i) {
+      expect(seen[i] - seen[i - 1]).toBeGreaterThan(3_500);
+      expect(seen[i] - seen[i - 1]).toBeLessThan(6_500);
+    }
+    await program.screenshot('resource-monitor');
+    await program.browser.execute(() => document.querySelector('.resmon')?.scrollTo(0, 10_000));
+    await program.screenshot('resource-monitor-storage');
+    await goTo('File Station');
+    expect(await arrivals(nas, utilizationApi, 8_000)).toHaveLength(0);
+    await goTo('Resource Monitor');
+    await waitForText(program, /Network Interfaces/);
   });
 
   it("lists the scenario's logs and connections", async () => {
@@ -180,11 +202,14 @@ describe('the Resource Monitor and the Log Center', () => {
     await program.screenshot('log-center-connections');
 
     await program.browser.setWindowSize(960, 640);
-    await (await $('button[role="tab"]=Overview')).click();
-    await sleep(500);
-    expect(await fitsItsWidth('.log-center')).toBe(true);
-    await program.screenshot('log-center-960x640');
-    await program.browser.setWindowSize(1280, 800);
+    try {
+      await (await $('button[role="tab"]=Overview')).click();
+      await sleep(500);
+      await program.screenshot('log-center-960x640');
+      expect(await sticksOut('.log-center', '.log-center__counter, .log-table, .log-center__connection')).toEqual([]);
+    } finally {
+      await program.browser.setWindowSize(1280, 800);
+    }
   });
 
   it('says so when a load fails, instead of showing an empty log', async () => {
