@@ -28,8 +28,11 @@ void repeated(benchmark::internal::Benchmark* benchmark) {
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const auto& run : runs)
-        if (!run.error_occurred && run.aggregate_name == "median")
-            medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        if (!run.error_occurred && run.aggregate_name == "median") {
+            const auto& name = run.run_name;
+            medians[name.args.empty() ? name.function_name : name.function_name + "/" + name.args] =
+                run.GetAdjustedRealTime();
+        }
     ConsoleReporter::ReportRuns(runs);
 }
 

@@ -26,7 +26,8 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* b
 void repeated(benchmark::internal::Benchmark* benchmark);
 
 // Keeps each benchmark's median time per iteration so that a ratio can be printed at the end.
-// A benchmark is named by its function.
+// A benchmark is named by its function, followed by "/" and its arguments when it has some
+// ("command/1").
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override;
