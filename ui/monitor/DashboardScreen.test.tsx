@@ -1,7 +1,7 @@
-import { act, screen, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { mockInvoke, type InvokeMock } from "../frame/commands";
+import { screen, within } from "@testing-library/react";
+import { describe, expect, test } from "vitest";
 import { makeNas, renderFrame } from "../frame/testing/renderFrame";
+import { deferred, fakeSystemInfo, settle } from "./testing/pollingScreen";
 import { DashboardScreen } from "./DashboardScreen";
 import type { InstalledPackage, SystemInfo } from "./systemInfo";
 
@@ -34,37 +34,12 @@ function makeInfo(overrides: Partial<SystemInfo> = {}): SystemInfo {
   };
 }
 
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  const promise = new Promise<T>((res) => {
-    resolve = res;
-  });
-  return { promise, resolve };
-}
-
-let mock: InvokeMock | null = null;
-
-beforeEach(() => {
-  vi.useFakeTimers();
-});
-
-afterEach(() => {
-  mock?.restore();
-  mock = null;
-  vi.useRealTimers();
-});
+const nas = fakeSystemInfo();
+const calls = nas.calls;
 
 function showDashboard(handler: () => SystemInfo | Promise<SystemInfo>) {
-  mock = mockInvoke({ nas_get_system_info: handler });
+  nas.answer(handler);
   return renderFrame(<DashboardScreen />, { connection: { activeNas: makeNas({ host: "10.0.0.5" }) } });
-}
-
-const calls = () => mock?.calls.filter((call) => call.name === "nas_get_system_info").length ?? 0;
-
-async function settle(ms = 0) {
-  await act(async () => {
-    await vi.advanceTimersByTimeAsync(ms);
-  });
 }
 
 describe("Dashboard", () => {

@@ -1,4 +1,5 @@
-import { areaPath, chartHeight, chartPoints, chartWidth, linePath } from "./chartGeometry";
+import { areaPath, chartPoints, linePath } from "./chartGeometry";
+import { ChartPlot } from "./ChartPlot";
 import { unavailableText } from "./figures";
 
 /** A small line chart of the last samples, newest at the right, in a colour role. */
@@ -26,13 +27,7 @@ export function MiniChart({
           {last === null ? unavailableText : `${last.toFixed(1)}${suffix}`}
         </span>
       </header>
-      <svg
-        className="resmon-chart__plot"
-        viewBox={`0 0 ${chartWidth} ${chartHeight}`}
-        preserveAspectRatio="none"
-        aria-hidden="true"
-        data-points={points.length}
-      >
+      <ChartPlot points={points.length}>
         <defs>
           <linearGradient id={gradient} x1="0" y1="0" x2="0" y2="1">
             <stop offset="0%" className="resmon-chart__stop" style={{ stopOpacity: 0.3 }} />
@@ -45,7 +40,7 @@ export function MiniChart({
             <path className="resmon-chart__line" d={linePath(points)} />
           </>
         )}
-      </svg>
+      </ChartPlot>
     </section>
   );
 }

@@ -1,5 +1,6 @@
 import { ArrowDown, ArrowUp } from "lucide-react";
-import { chartHeight, chartPoints, chartWidth, linePath, networkScale } from "./chartGeometry";
+import { chartPoints, linePath, networkScale } from "./chartGeometry";
+import { ChartPlot } from "./ChartPlot";
 import { formatRate } from "./figures";
 
 function last(values: readonly number[]): number | null {
@@ -24,16 +25,10 @@ export function NetworkChart({ title, up, down }: { title: string; up: readonly 
           </span>
         </span>
       </header>
-      <svg
-        className="resmon-chart__plot"
-        viewBox={`0 0 ${chartWidth} ${chartHeight}`}
-        preserveAspectRatio="none"
-        aria-hidden="true"
-        data-points={down.length}
-      >
+      <ChartPlot points={down.length}>
         <path className="resmon-chart__line resmon-tone--down" d={linePath(chartPoints(down, scale))} />
         <path className="resmon-chart__line resmon-tone--up" d={linePath(chartPoints(up, scale))} />
-      </svg>
+      </ChartPlot>
     </section>
   );
 }
