@@ -4,6 +4,8 @@
 import type {
   AppPrivRule,
   AppRulesReply,
+  CompoundReply,
+  DsmAppEntry,
   DsmShare,
   DsmSharePermission,
   DsmVolumeQuota,
@@ -135,4 +137,59 @@ export type QuotaEmptyText = "∞ Unlimited (Admin)" | "No volumes found";
 
 export function quotaEmptyText(isAdministrator: boolean): QuotaEmptyText {
   return isAdministrator ? "∞ Unlimited (Admin)" : "No volumes found";
+}
+
+function objectOf(value: unknown): Record<string, unknown> | undefined {
+  return typeof value === "object" && value !== null && !Array.isArray(value)
+    ? (value as Record<string, unknown>)
+    : undefined;
+}
+
+function errorOf(value: unknown): NasError | null {
+  return objectOf(value) ?? null;
+}
+
+/** A reduced compound answer, checked; anything else counts as a refusal without an error. */
+export function compoundFrom(reply: unknown): CompoundReply {
+  const object = objectOf(reply);
+  if (object?.success === true) return { success: true, data: object.data };
+  return { success: false, error: errorOf(object?.error) };
+}
+
+export function ruleReplyFrom(reply: unknown): AppRulesReply {
+  const object = objectOf(reply);
+  if (object?.success !== true) return { success: false, error: errorOf(object?.error) };
+  const errors: Record<string, NasError | null> = {};
+  for (const [id, error] of Object.entries(objectOf(object.errors) ?? {})) errors[id] = errorOf(error);
+  return { success: true, data: objectOf(object.data) ?? {}, errors };
+}
+
+/** The list `key` of a successful answer's `data`, keeping only objects that `keep` accepts. */
+function listOf<T>(reply: unknown, key: string, keep: (entry: Record<string, unknown>) => boolean): T[] {
+  const object = objectOf(reply);
+  const list = object?.success === true ? objectOf(object.data)?.[key] : undefined;
+  if (!Array.isArray(list)) return [];
+  return list.filter((entry) => objectOf(entry) !== undefined && keep(entry)) as T[];
+}
+
+export function sharePermissionsFrom(reply: unknown): DsmSharePermission[] {
+  return listOf(reply, "shares", (entry) => typeof entry.name === "string");
+}
+
+export function applicationsFrom(reply: unknown): DsmAppEntry[] {
+  return listOf(reply, "applications", (entry) => typeof entry.app_id === "string");
+}
+
+export function volumeQuotasFrom(reply: unknown): DsmVolumeQuota[] {
+  return listOf(reply, "user_quota", () => true);
+}
+
+export function sharesFrom(reply: unknown): DsmShare[] {
+  return listOf(reply, "shares", () => true);
+}
+
+/** Whether an answer is a success; a refusal's error otherwise (null when it named none). */
+export function outcomeOf(reply: unknown): { ok: true } | { ok: false; error: NasError | null } {
+  const object = objectOf(reply);
+  return object?.success === true ? { ok: true } : { ok: false, error: errorOf(object?.error) };
 }

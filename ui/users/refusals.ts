@@ -63,6 +63,11 @@ export function failureDialog(text: string): DialogConfig {
   return { title: "Error", message: text, variant: "danger", showCancel: false, confirmText: "OK" };
 }
 
+/** A change whose call failed before the NAS answered: the same title, the command's text. */
+export function rejectedDialog(kind: ChangeKind, text: string): DialogConfig {
+  return { ...failureDialog(text), title: titles[kind] };
+}
+
 /** The banner text for a list the NAS refused to give. */
 export function refusedReadText(what: string, error: NasError | null | undefined): string {
   const code = errorCode(error);
