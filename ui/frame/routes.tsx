@@ -4,6 +4,7 @@ import { AppLayout } from "./layout/AppLayout";
 import { EmptyState } from "./layout/EmptyState";
 import { DashboardScreen } from "../monitor/DashboardScreen";
 import { NasAccountScreen } from "../servers/NasAccountScreen";
+import { UsersGroupsScreen } from "../users/UsersGroupsScreen";
 
 export interface ScreenRoute {
   /** Relative to /app; undefined for the index route. */
@@ -20,7 +21,7 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: "photos", element: <EmptyState /> },
   { path: "media", element: <EmptyState /> },
   { path: "monitor", element: <EmptyState /> },
-  { path: "users", element: <EmptyState /> },
+  { path: "users", element: <UsersGroupsScreen /> },
   { path: "packages", element: <EmptyState /> },
   { path: "docker", element: <EmptyState /> },
   { path: "logs", element: <EmptyState /> },

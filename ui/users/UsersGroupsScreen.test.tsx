@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, test } from "vitest";
 import { mockInvoke, type CommandHandlers, type InvokeMock } from "../frame/commands";
 import { makeNas, renderFrame } from "../frame/testing/renderFrame";
+import type { CompoundReply, NasReply } from "./types";
 import { UsersGroupsScreen } from "./UsersGroupsScreen";
 
 interface FakeUser {
@@ -12,8 +13,8 @@ interface FakeUser {
   expired?: string;
 }
 
-const ok = (data: unknown = {}) => ({ success: true, data });
-const refused = (code: number) => ({ success: false, error: { code } });
+const ok = (data: unknown = {}): NasReply => ({ success: true, data });
+const refused = (code: number): NasReply & CompoundReply => ({ success: false, error: { code } });
 
 /** A small NAS behind the screen's commands: answers from `users`, refusals by command name. */
 function fakeNas(options: { refuse?: Partial<Record<string, number>>; rulesRefused?: boolean } = {}) {
@@ -24,7 +25,7 @@ function fakeNas(options: { refuse?: Partial<Record<string, number>>; rulesRefus
     { name: "tomas", description: "Former intern", expired: "true" },
   ];
   const refuse = options.refuse ?? {};
-  const answer = (command: string, then: () => unknown) =>
+  const answer = <T extends NasReply>(command: string, then: () => T) =>
     refuse[command] !== undefined ? refused(refuse[command]!) : then();
   const handlers: CommandHandlers = {
     user_list: () => ok({ users: users.map((user) => ({ ...user })), total: users.length }),
@@ -55,8 +56,10 @@ function fakeNas(options: { refuse?: Partial<Record<string, number>>; rulesRefus
         users.push({ name, email: email ?? "", description: description ?? "", expired: "false" });
         return ok({ name });
       }),
-    share_permissions_by_user: () =>
-      ok({ shares: [{ name: "photo", is_writable: true }, { name: "projects", is_readonly: true }] }),
+    share_permissions_by_user: () => ({
+      success: true,
+      data: { shares: [{ name: "photo", is_writable: true }, { name: "projects", is_readonly: true }] },
+    }),
     share_list: () => ok({ shares: [{ name: "photo", vol_path: "/volume1" }] }),
     app_priv_list: () => ok({ applications: [{ app_id: "SYNO.Desktop", name: "DSM" }] }),
     app_priv_rules_batch: () =>
@@ -123,6 +126,9 @@ describe("the Users & Groups screen", () => {
   test("a list the NAS refused is said so in the banner, not shown as empty", async () => {
     show({ ...fakeNas(), user_list: () => refused(105) });
     expect(await screen.findByRole("alert")).toHaveTextContent("The NAS refused to list the users (error 105).");
+    // Counts the NAS did not give are not shown as 0.
+    expect(screen.queryByText(/users$/)).not.toBeInTheDocument();
+    expect(screen.getByText("3 groups")).toBeInTheDocument();
   });
 
   test("a refused delete is shown with the NAS's error and keeps the panel open", async () => {

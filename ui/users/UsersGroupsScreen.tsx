@@ -71,6 +71,11 @@ function listProblem(what: string, settled: Settled): string | null {
   return outcome.ok ? null : refusedReadText(what, outcome.error);
 }
 
+/** A list the NAS gave, or undefined when it was refused or could not be read. */
+function readList<T>(settled: Settled, read: (reply: unknown) => T): T | undefined {
+  return settled.ok && outcomeOf(settled.value).ok ? read(settled.value) : undefined;
+}
+
 async function loadScreen(viewer: Viewer): Promise<LoadOutcome> {
   const [users, groups, members] = await Promise.all([
     settle(usersBackend.listUsers()),
@@ -82,8 +87,8 @@ async function loadScreen(viewer: Viewer): Promise<LoadOutcome> {
     (text): text is string => text !== null,
   );
   return {
-    users: users.ok ? usersFrom(users.value) : undefined,
-    groupCount: groups.ok ? groupsFrom(groups.value).length : undefined,
+    users: readList(users, usersFrom),
+    groupCount: readList(groups, (reply) => groupsFrom(reply).length),
     administrators: administratorSet(viewer, members.ok ? memberNames(members.value) : []),
     banner: problems.length > 0 ? problems.join(" ") : null,
   };
@@ -247,28 +252,33 @@ export function UsersGroupsScreen() {
       <header className="ug__header">
         <Users size={18} className="ug__header-icon" />
         <h2 className="ug__title">Users & Groups</h2>
-        <span className="ug__counter">{count.users} users</span>
-        <span className="ug__counter ug__counter--green">{count.active} active</span>
-        {count.disabled > 0 && <span className="ug__counter ug__counter--red">{count.disabled} disabled</span>}
-        <span className="ug__counter ug__counter--blue">{count.groups} groups</span>
-        <span className="ug__spacer" />
-        <label className="ug__search">
-          <Search size={14} />
-          <input
-            value={state.search}
-            onChange={(event) => dispatch({ type: "search", text: event.target.value })}
-            placeholder="Search users..."
-            aria-label="Search users"
-          />
-        </label>
-        {isAdminViewer && (
-          <button type="button" className="btn btn-primary" onClick={() => setCreate((current) => ({ ...current, open: true }))}>
-            <UserPlus size={14} /> Create User
-          </button>
+        {state.usersRead && (
+          <>
+            <span className="ug__counter">{count.users} users</span>
+            <span className="ug__counter ug__counter--green">{count.active} active</span>
+            {count.disabled > 0 && <span className="ug__counter ug__counter--red">{count.disabled} disabled</span>}
+          </>
         )}
-        <button type="button" className="ug__icon-btn" title="Refresh" aria-label="Refresh" onClick={() => void load()}>
-          <RefreshCw size={15} />
-        </button>
+        {state.groupsRead && <span className="ug__counter ug__counter--blue">{count.groups} groups</span>}
+        <div className="ug__tools">
+          <label className="ug__search">
+            <Search size={14} />
+            <input
+              value={state.search}
+              onChange={(event) => dispatch({ type: "search", text: event.target.value })}
+              placeholder="Search users..."
+              aria-label="Search users"
+            />
+          </label>
+          {isAdminViewer && (
+            <button type="button" className="btn btn-primary" onClick={() => setCreate((current) => ({ ...current, open: true }))}>
+              <UserPlus size={14} /> Create User
+            </button>
+          )}
+          <button type="button" className="ug__icon-btn" title="Refresh" aria-label="Refresh" onClick={() => void load()}>
+            <RefreshCw size={15} />
+          </button>
+        </div>
       </header>
 
       {state.banner && (

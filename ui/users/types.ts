@@ -3,9 +3,9 @@
 // checked where it is read.
 
 /** A DSM reply envelope as this module's commands pass it through. */
-export interface NasReply<T = Record<string, unknown>> {
+export interface NasReply {
   success?: unknown;
-  data?: T;
+  data?: unknown;
   error?: NasError;
 }
 

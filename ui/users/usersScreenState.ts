@@ -13,6 +13,9 @@ export interface ContextMenuAt {
 export interface UsersScreenState {
   users: DsmUserEntry[];
   groupCount: number;
+  /** Whether the NAS ever gave the lists; until it does their counts are unknown, not 0. */
+  usersRead: boolean;
+  groupsRead: boolean;
   loading: boolean;
   banner: string | null;
   search: string;
@@ -28,6 +31,8 @@ export interface UsersScreenState {
 export const initialUsersScreenState: UsersScreenState = {
   users: [],
   groupCount: 0,
+  usersRead: false,
+  groupsRead: false,
   loading: true,
   banner: null,
   search: "",
@@ -72,12 +77,14 @@ export function usersScreenReducer(state: UsersScreenState, action: UsersScreenA
         loading: false,
         users: users ?? state.users,
         groupCount: groupCount ?? state.groupCount,
+        usersRead: state.usersRead || users !== undefined,
+        groupsRead: state.groupsRead || groupCount !== undefined,
         administrators,
         banner,
       };
     }
     case "usersReloaded":
-      return { ...state, users: action.users };
+      return { ...state, users: action.users, usersRead: true };
     case "banner":
       return { ...state, banner: action.text };
     case "search":
