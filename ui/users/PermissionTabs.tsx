@@ -26,6 +26,7 @@ import { AppPrivilegeList } from "./AppPrivilegeList";
 import { FolderPermissionList } from "./FolderPermissionList";
 import { QuotaEditor } from "./QuotaEditor";
 import { refusalDialog, refusedReadText, rejectedDialog, rejectionText, type ChangeKind } from "./refusals";
+import { settle, type Settled } from "./settled";
 import { usersBackend } from "./usersBackend";
 
 interface PermissionTabsProps {
@@ -39,16 +40,6 @@ const tabs: { id: AccessTab; label: string; icon: typeof FolderLock }[] = [
   { id: "apps", label: "Apps", icon: AppWindow },
   { id: "quota", label: "Quota", icon: HardDrive },
 ];
-
-type Settled = { ok: true; value: unknown } | { ok: false; text: string };
-
-async function settle(call: Promise<unknown>): Promise<Settled> {
-  try {
-    return { ok: true, value: await call };
-  } catch (reason) {
-    return { ok: false, text: rejectionText(reason) };
-  }
-}
 
 /** The tab's notice when its read was refused or failed, else null. */
 function readNotice(what: string, settled: Settled): string | null {

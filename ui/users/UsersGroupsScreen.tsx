@@ -36,6 +36,7 @@ import {
   usersFrom,
   type Viewer,
 } from "./userList";
+import { settle, type Settled } from "./settled";
 import { usersBackend } from "./usersBackend";
 import { initialUsersScreenState, usersScreenReducer, type LoadOutcome } from "./usersScreenState";
 import "./UsersGroups.css";
@@ -52,16 +53,6 @@ interface CreateState {
   fields: CreateFields;
   passwordVisible: boolean;
   creating: boolean;
-}
-
-type Settled = { ok: true; value: unknown } | { ok: false; text: string };
-
-async function settle(call: Promise<unknown>): Promise<Settled> {
-  try {
-    return { ok: true, value: await call };
-  } catch (reason) {
-    return { ok: false, text: rejectionText(reason) };
-  }
 }
 
 /** The banner's words for a list that was refused or could not be read, else null. */

@@ -20,15 +20,19 @@ export interface TabNotices {
   quota: string | null;
 }
 
-export interface AccessState {
-  tab: AccessTab;
-  loading: boolean;
+/** What View Permissions reads. */
+export interface AccessLoad {
   folders: DsmSharePermission[];
   applications: DsmAppEntry[];
   rules: RuleRead;
   volumeQuotas: DsmVolumeQuota[];
   shares: DsmShare[];
   notices: TabNotices;
+}
+
+export interface AccessState extends AccessLoad {
+  tab: AccessTab;
+  loading: boolean;
   /** Rows whose change is running: "share-" and the folder, the application id, "quota-" and the volume. */
   busy: ReadonlySet<string>;
   editor: QuotaEditor | null;
@@ -48,15 +52,6 @@ export const initialAccessState: AccessState = {
   busy: new Set(),
   editor: null,
 };
-
-export interface AccessLoad {
-  folders: DsmSharePermission[];
-  applications: DsmAppEntry[];
-  rules: RuleRead;
-  volumeQuotas: DsmVolumeQuota[];
-  shares: DsmShare[];
-  notices: TabNotices;
-}
 
 export type AccessAction =
   | { type: "loaded"; load: AccessLoad }
