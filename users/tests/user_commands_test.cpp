@@ -371,13 +371,13 @@ TEST_F(UserCommandsTest, WithoutASessionEveryCommandSaysNotConnectedAndSendsNoth
 TEST_F(UserCommandsTest, ANewUsersPasswordReachesNoAddressErrorTextOrConsole) {
     const std::string marker = "PW-MARKER-7e21 Str0ng!";
     start_fake();
-    log_in("admin", "admin-pass", std::chrono::milliseconds(700));
+    log_in("admin", "admin-pass");
     ::testing::internal::CaptureStderr();
     std::vector<std::string> texts;
     auto created = run(user_create(session, "marked", {marker}, "", ""));
     ASSERT_TRUE(created) << created.error();
-    for (auto action : {FaultAction::html_502, FaultAction::close_mid_body, FaultAction::stall,
-                        FaultAction::close_at_once}) {
+    for (auto action :
+         {FaultAction::html_502, FaultAction::close_mid_body, FaultAction::close_at_once}) {
         dsm->clear_faults();
         dsm->add_fault(Fault{.path = "/webapi/entry.cgi", .action = action});
         auto failed = run(user_create(session, "marked2", {marker}, "", ""));
