@@ -3,6 +3,7 @@
 // Local users, groups, quotas, shared-folder permissions and application privileges.
 
 #include "connection/dsm/nas_session.hpp"
+#include "core/commands/arg_reader.hpp"
 #include "core/commands/command_result.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -17,8 +18,9 @@ namespace orvane {
 boost::asio::awaitable<CommandResult> user_list(SessionSlot session);
 boost::asio::awaitable<CommandResult> user_get(SessionSlot session, std::string name);
 boost::asio::awaitable<CommandResult> user_quota(SessionSlot session, std::string name);
+// The password is a SecretText so that no refusal of the arguments can repeat it.
 boost::asio::awaitable<CommandResult> user_create(SessionSlot session, std::string name,
-                                                  std::string password, std::string email,
+                                                  SecretText password, std::string email,
                                                   std::string description);
 boost::asio::awaitable<CommandResult> user_edit(SessionSlot session, std::string name,
                                                 std::optional<std::string> email,

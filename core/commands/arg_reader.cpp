@@ -140,6 +140,16 @@ Result<std::string> ArgReader<std::string>::read(const Json& value) {
     return value.get<std::string>();
 }
 
+Result<SecretText> ArgReader<SecretText>::read(const Json& value) {
+    if (value.is_string())
+        return SecretText{value.get<std::string>()};
+    std::string found = value.is_boolean()        ? "boolean"
+                        : value.is_number_float() ? "floating point"
+                        : value.is_number()       ? "integer"
+                                                  : arg_text::unexpected(value);
+    return Error{"invalid type: " + found + ", expected a string"};
+}
+
 Result<bool> ArgReader<bool>::read(const Json& value) {
     if (!value.is_boolean())
         return arg_text::invalid_type(value, "a boolean");

@@ -55,6 +55,16 @@ template <> struct ArgReader<std::string> {
     static Result<std::string> read(const nlohmann::json& value);
     static nlohmann::json example() { return "example"; }
 };
+// A text that a refusal must not repeat, such as a new account's password: when it is not a
+// string, the refusal names only the kind of value found ("invalid type: integer, expected a
+// string").
+struct SecretText {
+    std::string text;
+};
+template <> struct ArgReader<SecretText> {
+    static Result<SecretText> read(const nlohmann::json& value);
+    static nlohmann::json example() { return "example"; }
+};
 template <> struct ArgReader<bool> {
     static Result<bool> read(const nlohmann::json& value);
     static nlohmann::json example() { return false; }

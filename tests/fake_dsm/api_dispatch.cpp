@@ -69,6 +69,29 @@ std::variant<Target, int> resolve(const DsmState& state, const ParamMap& params,
     return Target{entry, *api, *method, *version};
 }
 
+// The code a scenario's "refusals" ([{"api", "method", "params": {...}, "code"}], all but `api`
+// optional, `code` 105 when absent) answer for this call instead of its handler: a NAS that
+// refuses a change, as one does to an administrator's writes from a public address.
+std::optional<int> scenario_refusal(const Scenario& scenario, const ApiCall& call) {
+    auto refusals = scenario.document.find("refusals");
+    if (refusals == scenario.document.end() || !refusals->is_array())
+        return std::nullopt;
+    for (const auto& refusal : *refusals) {
+        if (!refusal.is_object() || refusal.value("api", "") != call.api)
+            continue;
+        if (refusal.contains("method") && refusal.value("method", "") != call.method)
+            continue;
+        bool all_match = true;
+        auto params = refusal.value("params", nlohmann::json::object());
+        for (const auto& [key, value] : params.items())
+            all_match =
+                all_match && value.is_string() && call.text(key) == value.get<std::string>();
+        if (all_match)
+            return refusal.value("code", dsm_error::no_permission);
+    }
+    return std::nullopt;
+}
+
 nlohmann::json run(DsmState& state, const IncomingRequest& request, const ParamMap& params,
                    const Target& target, Session* session) {
     if (target.entry->access == Access::admin) {
@@ -78,6 +101,8 @@ nlohmann::json run(DsmState& state, const IncomingRequest& request, const ParamM
             return dsm_failure(dsm_error::no_permission);
     }
     ApiCall call{request, params, target.api, target.method, target.version, state, session};
+    if (auto code = scenario_refusal(state.scenario(), call))
+        return dsm_failure(*code);
     return target.entry->handler(call);
 }
 

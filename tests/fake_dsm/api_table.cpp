@@ -14,6 +14,13 @@ std::optional<std::string> ApiCall::text(const std::string& key) const {
     return unquote_json_text(it->second);
 }
 
+std::optional<std::string> ApiCall::exact(const std::string& key) const {
+    auto it = params.find(key);
+    if (it == params.end())
+        return std::nullopt;
+    return it->second;
+}
+
 const Account* ApiCall::account() const {
     return session ? state.scenario().find_account(session->account) : nullptr;
 }
@@ -49,6 +56,10 @@ ApiTable build_api_table(const Scenario& scenario) {
     register_package_api(table, scenario);
     register_syslog_apis(table, scenario);
     register_connection_api(table, scenario);
+    register_user_apis(table, scenario);
+    register_share_apis(table, scenario);
+    register_quota_api(table, scenario);
+    register_app_priv_apis(table, scenario);
     return table;
 }
 

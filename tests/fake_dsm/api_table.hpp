@@ -34,6 +34,8 @@ struct ApiCall {
     Session* session = nullptr; // set for Access::session and Access::admin
 
     std::optional<std::string> text(const std::string& key) const;
+    // The parameter exactly as sent, for names that may themselves be wrapped in quotes.
+    std::optional<std::string> exact(const std::string& key) const;
     const Account* account() const;
 };
 
@@ -73,5 +75,9 @@ void register_storage_api(ApiTable& table, const Scenario& scenario);
 void register_package_api(ApiTable& table, const Scenario& scenario);
 void register_syslog_apis(ApiTable& table, const Scenario& scenario);
 void register_connection_api(ApiTable& table, const Scenario& scenario);
+void register_user_apis(ApiTable& table, const Scenario& scenario);
+void register_share_apis(ApiTable& table, const Scenario& scenario);
+void register_quota_api(ApiTable& table, const Scenario& scenario);
+void register_app_priv_apis(ApiTable& table, const Scenario& scenario);
 
 } // namespace orvane::fake_dsm

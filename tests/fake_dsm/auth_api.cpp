@@ -3,6 +3,7 @@
 #include "tests/fake_dsm/api_table.hpp"
 #include "tests/fake_dsm/dsm_reply.hpp"
 #include "tests/fake_dsm/dsm_state.hpp"
+#include "tests/fake_dsm/user_admin_data.hpp"
 
 #include <algorithm>
 
@@ -69,7 +70,7 @@ nlohmann::json login(ApiCall& call) {
         state.record_failed_login(peer);
         return dsm_failure(dsm_error::wrong_credentials);
     }
-    if (account->disabled)
+    if (account->disabled || is_disabled_user(state, name))
         return dsm_failure(dsm_error::account_disabled);
     auto session_name = call.text("session").value_or("");
     if (refuses_session(*account, session_name))

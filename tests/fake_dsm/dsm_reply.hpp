@@ -23,6 +23,12 @@ inline constexpr int two_step_code_required = 403;
 inline constexpr int two_step_code_wrong = 404;
 inline constexpr int two_step_setup_required = 406;
 inline constexpr int auto_blocked = 407;
+
+inline constexpr int user_exists = 3100;
+inline constexpr int no_such_user = 3106;
+inline constexpr int password_too_weak = 3121;
+inline constexpr int no_such_group = 3201;
+inline constexpr int no_such_share = 3300;
 } // namespace dsm_error
 
 inline nlohmann::json dsm_success(nlohmann::json data = nlohmann::json::object()) {

@@ -6,6 +6,7 @@ import { DashboardScreen } from "../monitor/DashboardScreen";
 import { LogCenterScreen } from "../monitor/LogCenterScreen";
 import { ResourceMonitorScreen } from "../monitor/ResourceMonitorScreen";
 import { NasAccountScreen } from "../servers/NasAccountScreen";
+import { UsersGroupsScreen } from "../users/UsersGroupsScreen";
 
 export interface ScreenRoute {
   /** Relative to /app; undefined for the index route. */
@@ -22,7 +23,7 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: "photos", element: <EmptyState /> },
   { path: "media", element: <EmptyState /> },
   { path: "monitor", element: <ResourceMonitorScreen /> },
-  { path: "users", element: <EmptyState /> },
+  { path: "users", element: <UsersGroupsScreen /> },
   { path: "packages", element: <EmptyState /> },
   { path: "docker", element: <EmptyState /> },
   { path: "logs", element: <LogCenterScreen /> },
