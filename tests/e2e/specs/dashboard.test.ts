@@ -1,6 +1,8 @@
 // The Dashboard against the fake NAS with the demo scenario: logged in through the server rack,
 // it shows the NAS's figures, refreshes every 10 s only while shown, and says so when the NAS
 // does not answer without holding up other commands.
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
@@ -16,6 +18,16 @@ import {
 } from '../harness/index.js';
 
 const demoScenario = path.join(repoRoot, 'tests', 'fake_dsm', 'demo_scenario.json');
+
+// The demo's figures swing from one reading to the next; this spec checks the figures shown
+// against the scenario's own, so it holds them steady.
+function steadyDemoScenario(): string {
+  const scenario = JSON.parse(readFileSync(demoScenario, 'utf8')) as Record<string, unknown>;
+  delete scenario.utilization_swing;
+  const file = path.join(mkdtempSync(path.join(os.tmpdir(), 'orvane-dashboard-')), 'scenario.json');
+  writeFileSync(file, JSON.stringify(scenario));
+  return file;
+}
 const infoApi = 'SYNO.DSM.Info';
 
 describe('the Dashboard', () => {
@@ -30,7 +42,7 @@ describe('the Dashboard', () => {
   const infoArrivals = (ms: number) => arrivals(nas, infoApi, ms);
 
   beforeAll(async () => {
-    nas = await startFakeNas(demoScenario);
+    nas = await startFakeNas(steadyDemoScenario());
     program = await logInThroughRack(
       nas,
       { name: 'Atelier', username: 'demo', password: 'demo-password', model: 'DS923+', isAdmin: true },
