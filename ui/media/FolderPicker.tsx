@@ -1,5 +1,5 @@
 import { ChevronRight, CircleCheck, Folder, FolderPlus, House, X } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 import { errorText } from "../frame/errorText";
 import { notify } from "../frame/notices/noticeStore";
 import { mediaBackend, type PickerFolder } from "./mediaBackend";
@@ -8,6 +8,10 @@ import { lastSegment } from "./storage";
 // Picks NAS folders for a library: shares at the root, folders below; each can be selected.
 
 export interface FolderPickerProps {
+  /** The card's icon, heading and line above the picker. */
+  icon: ReactNode;
+  heading: string;
+  line: string;
   /** The folders selected when the picker opens. */
   initial: readonly string[];
   /** "video" shows the selection as removable tags, "music" as a list of full paths. */
@@ -17,7 +21,7 @@ export interface FolderPickerProps {
   onCancel?: () => void;
 }
 
-export function FolderPicker({ initial, variant, onScan, onCancel }: FolderPickerProps) {
+export function FolderPicker({ icon, heading, line, initial, variant, onScan, onCancel }: FolderPickerProps) {
   const [openPath, setOpenPath] = useState("");
   const [folders, setFolders] = useState<PickerFolder[]>([]);
   const [loading, setLoading] = useState(false);
@@ -50,7 +54,12 @@ export function FolderPicker({ initial, variant, onScan, onCancel }: FolderPicke
     setSelected((list) => (list.includes(path) ? list.filter((p) => p !== path) : [...list, path]));
 
   return (
-    <>
+    <div className="media__setup">
+      <div className="media__setup-header">
+        <span className="media__setup-icon">{icon}</span>
+        <h2>{heading}</h2>
+        <p>{line}</p>
+      </div>
       <div className="media__picker">
         <div className="media__picker-nav">
           <button type="button" className="btn btn-ghost btn-sm" onClick={() => setOpenPath("")}>
@@ -130,7 +139,7 @@ export function FolderPicker({ initial, variant, onScan, onCancel }: FolderPicke
           Start Scanning
         </button>
       </div>
-    </>
+    </div>
   );
 }
 

@@ -81,21 +81,15 @@ export function MediaScreen() {
     return (
       <div className="media">
         <div className="media__setup-overlay">
-          <div className="media__setup">
-            <div className="media__setup-header">
-              <span className="media__setup-icon">
-                <Film size={28} />
-              </span>
-              <h2>Setup Your Media Library</h2>
-              <p>Select folders on your NAS that contain video files</p>
-            </div>
-            <FolderPicker
-              initial={library.folders}
-              variant="video"
-              onScan={startScan}
-              onCancel={library.items.length > 0 ? () => setSetupOpen(false) : undefined}
-            />
-          </div>
+          <FolderPicker
+            icon={<Film size={28} />}
+            heading="Setup Your Media Library"
+            line="Select folders on your NAS that contain video files"
+            initial={library.folders}
+            variant="video"
+            onScan={startScan}
+            onCancel={library.items.length > 0 ? () => setSetupOpen(false) : undefined}
+          />
         </div>
       </div>
     );

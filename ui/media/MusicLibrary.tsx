@@ -200,24 +200,18 @@ export function MusicLibrary() {
   if (setupOpen) {
     return (
       <div className="music__setup">
-        <div className="media__setup">
-          <div className="media__setup-header">
-            <span className="music__setup-icon">
-              <Music size={28} />
-            </span>
-            <h2>Setup Your Music Library</h2>
-            <p>Select folders on your NAS that contain audio files</p>
-          </div>
-          <FolderPicker
-            initial={folders}
-            variant="music"
-            onScan={(chosen) => {
-              setSetupOpen(false);
-              void startAudioScan(chosen, { scanFolder: mediaBackend.scanAudioFolder, activeNasId: activeLibraryId });
-            }}
-            onCancel={tracks.length > 0 ? () => setSetupOpen(false) : undefined}
-          />
-        </div>
+        <FolderPicker
+          icon={<Music size={28} />}
+          heading="Setup Your Music Library"
+          line="Select folders on your NAS that contain audio files"
+          initial={folders}
+          variant="music"
+          onScan={(chosen) => {
+            setSetupOpen(false);
+            void startAudioScan(chosen, { scanFolder: mediaBackend.scanAudioFolder, activeNasId: activeLibraryId });
+          }}
+          onCancel={tracks.length > 0 ? () => setSetupOpen(false) : undefined}
+        />
       </div>
     );
   }

@@ -41,6 +41,7 @@ export async function startAudioScan(folders: string[], deps: ScanDeps): Promise
   const store = () => useAudioStore.getState();
   const stillOurs = () => deps.activeNasId() === nasId && store().nasId === nasId;
   const problems: string[] = [];
+  let listed = 0;
   store().setScanning(true, "Starting audio scan...");
   try {
     const tracks: AudioTrack[] = [];
@@ -53,11 +54,17 @@ export async function startAudioScan(folders: string[], deps: ScanDeps): Promise
       try {
         const scan = await deps.scanFolder(folder);
         tracks.push(...scan.files.map(trackFromFile));
+        listed++;
         problems.push(...scan.unreadFolders);
       } catch (error) {
         console.error(`[Media] Scan error for ${folder}:`, errorText(error));
         problems.push(`${folder} (${errorText(error)})`);
       }
+    }
+    if (listed === 0) {
+      // Not one folder could be listed (the NAS went away): the library stays as it was.
+      notify({ kind: "error", text: `The music scan failed: ${problems.join(", ")}` });
+      return;
     }
     store().saveLibraryFor(nasId, tracks.map(withFolderAlbum), folders);
     if (problems.length > 0) {

@@ -73,6 +73,29 @@ describe("music scan", () => {
   });
 });
 
+describe("a scan that lists no folder at all", () => {
+  test.each(["music", "video"])("keeps the %s library as it was and says why", async (kind) => {
+    const refused = async () => Promise.reject(new Error("Network error: refused"));
+    if (kind === "music") {
+      useAudioStore.getState().loadForNas("nas-a");
+      window.localStorage.setItem(libraryKeyPrefix + "nas-a", '{"tracks":[],"folders":["/kept"],"lastScan":1}');
+      await startAudioScan(["/music"], { scanFolder: refused, activeNasId: () => activeNas });
+      expect(JSON.parse(window.localStorage.getItem(libraryKeyPrefix + "nas-a")!).folders).toEqual(["/kept"]);
+      expect(useAudioStore.getState().scanning).toBe(false);
+    } else {
+      useVideoLibrary.getState().loadForNas("nas-a");
+      window.localStorage.setItem(mediaLibraryKeyPrefix + "nas-a", '{"folders":["/kept"],"items":[],"lastScan":1}');
+      const backend = { scanVideoFolder: refused, posterMatch: vi.fn(), thumbnail: vi.fn() };
+      await startVideoScan("nas-a", ["/video"], { backend, activeNasId: () => activeNas, pause: async () => {} });
+      expect(readMediaLibrary("nas-a").folders).toEqual(["/kept"]);
+      expect(useVideoLibrary.getState().scanning).toBe(false);
+    }
+    expect(useNoticeStore.getState().notices.at(-1)?.text).toBe(
+      `The ${kind} scan failed: /${kind} (Network error: refused)`,
+    );
+  });
+});
+
 describe("video scan", () => {
   const pause = vi.fn(async () => {});
 

@@ -54,6 +54,7 @@ export async function startVideoScan(nasId: string, folders: string[], deps: Vid
     if (store().nasId === nasId) store().setScanning(true, text);
   };
   const problems: string[] = [];
+  let listed = 0;
   try {
     const items: VideoItem[] = [];
     for (const [index, folder] of folders.entries()) {
@@ -65,11 +66,18 @@ export async function startVideoScan(nasId: string, folders: string[], deps: Vid
       try {
         const scan = await deps.backend.scanVideoFolder(folder);
         items.push(...scan.files.map((file) => itemFromFile(file, folders)));
+        listed++;
         problems.push(...scan.unreadFolders);
       } catch (error) {
         console.error(`[Media] Scan error for ${folder}:`, errorText(error));
         problems.push(`${folder} (${errorText(error)})`);
       }
+    }
+
+    if (listed === 0) {
+      // Not one folder could be listed (the NAS went away): the library stays as it was.
+      notify({ kind: "error", text: `The video scan failed: ${problems.join(", ")}` });
+      return;
     }
 
     progress("Fetching movie metadata...");
