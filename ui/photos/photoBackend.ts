@@ -1,0 +1,59 @@
+// The one place where the Photos screen calls the backend. Everything else takes a
+// PhotoBackend, so tests hand in their own.
+import { invoke } from "../frame/commands";
+import type {
+  PhotoAlbumItemsRequest,
+  PhotoAlbumListData,
+  PhotoAlbumNameRequest,
+  PhotoAlbumsRequest,
+  PhotoCountData,
+  PhotoItemsRequest,
+  PhotoListData,
+  PhotoListRequest,
+  PhotoRatingRequest,
+  PhotoReply,
+  PhotoSearchRequest,
+  PhotoShareReply,
+  PhotoThumbnailRequest,
+} from "./photoTypes";
+
+export interface PhotoBackend {
+  list: (request: PhotoListRequest) => Promise<PhotoReply<PhotoListData>>;
+  count: (shared: boolean) => Promise<PhotoReply<PhotoCountData>>;
+  search: (request: PhotoSearchRequest) => Promise<PhotoReply<PhotoListData>>;
+  listAlbums: (request: PhotoAlbumsRequest) => Promise<PhotoReply<PhotoAlbumListData>>;
+  createAlbum: (name: string) => Promise<PhotoReply>;
+  renameAlbum: (request: PhotoAlbumNameRequest) => Promise<PhotoReply>;
+  deleteAlbum: (id: number) => Promise<PhotoReply>;
+  addToAlbum: (request: PhotoAlbumItemsRequest) => Promise<PhotoReply>;
+  removeFromAlbum: (request: PhotoAlbumItemsRequest) => Promise<PhotoReply>;
+  deleteItems: (request: PhotoItemsRequest) => Promise<PhotoReply>;
+  info: (request: PhotoItemsRequest) => Promise<PhotoReply<PhotoListData>>;
+  setRating: (request: PhotoRatingRequest) => Promise<PhotoReply>;
+  shareLink: (request: PhotoItemsRequest) => Promise<PhotoReply<PhotoShareReply>>;
+  thumbnail: (request: PhotoThumbnailRequest) => Promise<string>;
+  downloadUrl: (request: PhotoItemsRequest) => Promise<string>;
+}
+
+// FIXME: the casts go once the photo commands are typed in the command map.
+export const photoBackend: PhotoBackend = {
+  list: (request) => invoke("photo_list", { request: { ...request } }) as Promise<PhotoReply<PhotoListData>>,
+  count: (shared) => invoke("photo_count", { shared }) as Promise<PhotoReply<PhotoCountData>>,
+  search: (request) =>
+    invoke("photo_search", { request: { ...request } }) as Promise<PhotoReply<PhotoListData>>,
+  listAlbums: (request) =>
+    invoke("photo_list_albums", { request: { ...request } }) as Promise<PhotoReply<PhotoAlbumListData>>,
+  createAlbum: (name) => invoke("photo_create_album", { name }) as Promise<PhotoReply>,
+  renameAlbum: (request) => invoke("photo_rename_album", { request: { ...request } }) as Promise<PhotoReply>,
+  deleteAlbum: (id) => invoke("photo_delete_album", { id }) as Promise<PhotoReply>,
+  addToAlbum: (request) => invoke("photo_add_to_album", { request: { ...request } }) as Promise<PhotoReply>,
+  removeFromAlbum: (request) =>
+    invoke("photo_remove_from_album", { request: { ...request } }) as Promise<PhotoReply>,
+  deleteItems: (request) => invoke("photo_delete_items", { request: { ...request } }) as Promise<PhotoReply>,
+  info: (request) => invoke("photo_get_info", { request: { ...request } }) as Promise<PhotoReply<PhotoListData>>,
+  setRating: (request) => invoke("photo_set_rating", { request: { ...request } }) as Promise<PhotoReply>,
+  shareLink: (request) =>
+    invoke("photo_share_link", { request: { ...request } }) as Promise<PhotoReply<PhotoShareReply>>,
+  thumbnail: (request) => invoke("photo_get_thumbnail", { request: { ...request } }) as Promise<string>,
+  downloadUrl: (request) => invoke("photo_download_url", { request: { ...request } }) as Promise<string>,
+};
