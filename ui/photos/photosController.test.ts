@@ -41,6 +41,7 @@ function makeScreen(backend: PhotoBackend, extra: Partial<PhotosControllerDeps> 
       copied.push(text);
       return true;
     },
+    saveItems: () => Promise.reject(new Error("unexpected save")),
     ...extra,
   });
   return { controller, state: () => state, dispatch, events, copied };

@@ -20,7 +20,7 @@ import {
   type PhotoAlbum,
   type PhotoItem,
 } from "./photoRecords";
-import type { DsmPhotoEntry, PhotoListData, PhotoReply, PhotoSpace } from "./photoTypes";
+import type { DsmPhotoEntry, PhotoItemsRequest, PhotoListData, PhotoReply, PhotoSpace } from "./photoTypes";
 import { albumLimit, pageSize, type PhotosEvent, type PhotosState } from "./photosState";
 import { passphraseLink, readyShareLink, sharePassphrase } from "./shareLink";
 
@@ -31,6 +31,8 @@ export interface PhotosControllerDeps {
   confirm: (config: DialogConfig) => Promise<boolean>;
   /** Puts text on the clipboard; false when the clipboard refused. */
   copyText: (text: string) => Promise<boolean>;
+  /** Saves the items to a file the user chooses; the toast to show, or none when cancelled. */
+  saveItems: (request: PhotoItemsRequest, filename: string) => Promise<string | null>;
 }
 
 /** The listing a first page is asked for. */
@@ -246,9 +248,26 @@ export function createPhotosController(deps: PhotosControllerDeps) {
             : "the NAS returned no link.",
         );
       }
-      const copied = await deps.copyText(link).catch(() => false);
-      dispatch({ type: "share-shown", link: { link, copied } });
-      if (copied) dispatch({ type: "toast", text: "Share link copied to the clipboard." });
+      await copyShownLink(link);
+    });
+  }
+
+  async function copyShownLink(link: string): Promise<void> {
+    const copied = await deps.copyText(link).catch(() => false);
+    dispatch({ type: "share-shown", link: { link, copied } });
+    if (copied) dispatch({ type: "toast", text: "Share link copied to the clipboard." });
+  }
+
+  async function downloadPhotos(ids: readonly number[]): Promise<void> {
+    if (ids.length === 0) return;
+    const { space, items } = getState();
+    const single = ids.length === 1 ? items.find((item) => item.id === ids[0]) : undefined;
+    await busyWith("Could not start download: ", async () => {
+      const toast = await deps.saveItems(
+        { ids: [...ids], shared: shared(space) },
+        single ? single.filename : "photos.zip",
+      );
+      if (toast) dispatch({ type: "toast", text: toast });
     });
   }
 
@@ -264,6 +283,8 @@ export function createPhotosController(deps: PhotosControllerDeps) {
     saveAlbumName,
     deleteAlbum,
     sharePhotos,
+    copyShownLink,
+    downloadPhotos,
   };
 }
 
