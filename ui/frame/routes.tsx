@@ -3,6 +3,7 @@ import { Navigate, Route, Routes } from "react-router";
 import { AppLayout } from "./layout/AppLayout";
 import { EmptyState } from "./layout/EmptyState";
 import { DashboardScreen } from "../monitor/DashboardScreen";
+import { PhotosScreen } from "../photos/PhotosScreen";
 import { NasAccountScreen } from "../servers/NasAccountScreen";
 
 export interface ScreenRoute {
@@ -17,7 +18,7 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: undefined, element: <DashboardScreen /> },
   { path: "dashboard", element: <DashboardScreen /> },
   { path: "files", element: <EmptyState /> },
-  { path: "photos", element: <EmptyState /> },
+  { path: "photos", element: <PhotosScreen /> },
   { path: "media", element: <EmptyState /> },
   { path: "monitor", element: <EmptyState /> },
   { path: "users", element: <EmptyState /> },

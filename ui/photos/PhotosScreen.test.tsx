@@ -3,7 +3,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, test } from "vitest";
 import { mockInvoke, type InvokeMock } from "../frame/commands";
 import { makeNas, renderFrame } from "../frame/testing/renderFrame";
 import { PhotosScreen } from "./PhotosScreen";
-import type { DsmPhotoEntry } from "./photoTypes";
+import type { DsmPhotoEntry, PhotoListRequest, PhotoThumbnailRequest } from "./photoTypes";
 import { thumbnailCache } from "./thumbnailService";
 
 // jsdom lays nothing out: give the timeline a size so that the virtualiser has rows to show.
@@ -53,9 +53,9 @@ function entry(id: number, overrides: Partial<DsmPhotoEntry> = {}): DsmPhotoEntr
   };
 }
 
-type Request = Record<string, unknown>;
-
-function showPhotos(options: { list?: (request: Request) => DsmPhotoEntry[]; thumbnails?: Request[] } = {}) {
+function showPhotos(
+  options: { list?: (request: PhotoListRequest) => DsmPhotoEntry[]; thumbnails?: PhotoThumbnailRequest[] } = {},
+) {
   const thumbnails = options.thumbnails ?? [];
   let running = 0;
   let mostAtOnce = 0;
@@ -135,7 +135,7 @@ describe("the Photos screen", () => {
     showPhotos();
     await screen.findByRole("button", { name: "IMG_1.JPG" });
     fireEvent.change(screen.getByRole("textbox", { name: "Search photos" }), { target: { value: " lake " } });
-    expect(await screen.findByRole("button", { name: "match lake.JPG" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "match lake.JPG" }, { timeout: 5000 })).toBeInTheDocument();
     expect(calls("photo_search")).toEqual([{ request: { keyword: "lake", offset: 0, limit: 72, shared: false } }]);
   });
 

@@ -1,6 +1,7 @@
 // The one place where the Photos screen calls the backend. Everything else takes a
 // PhotoBackend, so tests hand in their own.
 import { invoke } from "../frame/commands";
+import "./commands";
 import type {
   PhotoAlbumItemsRequest,
   PhotoAlbumListData,
@@ -35,25 +36,20 @@ export interface PhotoBackend {
   downloadUrl: (request: PhotoItemsRequest) => Promise<string>;
 }
 
-// FIXME: the casts go once the photo commands are typed in the command map.
 export const photoBackend: PhotoBackend = {
-  list: (request) => invoke("photo_list", { request: { ...request } }) as Promise<PhotoReply<PhotoListData>>,
-  count: (shared) => invoke("photo_count", { shared }) as Promise<PhotoReply<PhotoCountData>>,
-  search: (request) =>
-    invoke("photo_search", { request: { ...request } }) as Promise<PhotoReply<PhotoListData>>,
-  listAlbums: (request) =>
-    invoke("photo_list_albums", { request: { ...request } }) as Promise<PhotoReply<PhotoAlbumListData>>,
-  createAlbum: (name) => invoke("photo_create_album", { name }) as Promise<PhotoReply>,
-  renameAlbum: (request) => invoke("photo_rename_album", { request: { ...request } }) as Promise<PhotoReply>,
-  deleteAlbum: (id) => invoke("photo_delete_album", { id }) as Promise<PhotoReply>,
-  addToAlbum: (request) => invoke("photo_add_to_album", { request: { ...request } }) as Promise<PhotoReply>,
-  removeFromAlbum: (request) =>
-    invoke("photo_remove_from_album", { request: { ...request } }) as Promise<PhotoReply>,
-  deleteItems: (request) => invoke("photo_delete_items", { request: { ...request } }) as Promise<PhotoReply>,
-  info: (request) => invoke("photo_get_info", { request: { ...request } }) as Promise<PhotoReply<PhotoListData>>,
-  setRating: (request) => invoke("photo_set_rating", { request: { ...request } }) as Promise<PhotoReply>,
-  shareLink: (request) =>
-    invoke("photo_share_link", { request: { ...request } }) as Promise<PhotoReply<PhotoShareReply>>,
-  thumbnail: (request) => invoke("photo_get_thumbnail", { request: { ...request } }) as Promise<string>,
-  downloadUrl: (request) => invoke("photo_download_url", { request: { ...request } }) as Promise<string>,
+  list: (request) => invoke("photo_list", { request }),
+  count: (shared) => invoke("photo_count", { shared }),
+  search: (request) => invoke("photo_search", { request }),
+  listAlbums: (request) => invoke("photo_list_albums", { request }),
+  createAlbum: (name) => invoke("photo_create_album", { name }),
+  renameAlbum: (request) => invoke("photo_rename_album", { request }),
+  deleteAlbum: (id) => invoke("photo_delete_album", { id }),
+  addToAlbum: (request) => invoke("photo_add_to_album", { request }),
+  removeFromAlbum: (request) => invoke("photo_remove_from_album", { request }),
+  deleteItems: (request) => invoke("photo_delete_items", { request }),
+  info: (request) => invoke("photo_get_info", { request }),
+  setRating: (request) => invoke("photo_set_rating", { request }),
+  shareLink: (request) => invoke("photo_share_link", { request }),
+  thumbnail: (request) => invoke("photo_get_thumbnail", { request }),
+  downloadUrl: (request) => invoke("photo_download_url", { request }),
 };

@@ -39,6 +39,8 @@ export interface PhotoAlbumItemsRequest {
 export interface PhotoItemsRequest {
   ids: number[];
   shared?: boolean | null;
+  /** As for PhotoListRequest: details and downloads of another account's shared album. */
+  passphrase?: string | null;
 }
 
 export interface PhotoRatingRequest {
