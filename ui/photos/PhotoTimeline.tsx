@@ -37,7 +37,8 @@ export function PhotoTimeline(props: PhotoTimelineProps) {
     if (!element) return;
     const measure = () => {
       const windowWidth = window.innerWidth;
-      setWidth({ content: Math.max(0, element.clientWidth - 2 * sidePadding(windowWidth)), window: windowWidth });
+      const content = Math.max(0, element.clientWidth - 2 * sidePadding(windowWidth));
+      setWidth((old) => (old.content === content && old.window === windowWidth ? old : { content, window: windowWidth }));
     };
     measure();
     const observer = new ResizeObserver(measure);

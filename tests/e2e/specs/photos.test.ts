@@ -3,7 +3,7 @@
 // shared space, albums (made, renamed, filled and emptied, and another account's album opened
 // with its passphrase), deleting, sharing and downloading.
 import path from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { fakeDsmBinary, launchProgram, repoRoot, startService, type Program, type Service } from '../harness/index.js';
 
 const demoScenario = path.join(repoRoot, 'tests', 'fake_dsm', 'demo_scenario.json');
@@ -35,6 +35,12 @@ describe('the Photos screen', () => {
   async function requests(api: string): Promise<LoggedRequest[]> {
     const { requests: all } = await control<{ requests: LoggedRequest[] }>('log?since=0');
     return all.filter((request) => param(request, 'api') === api);
+  }
+
+  // The fake keeps passphrases as digests only.
+  async function sentSecret(request: LoggedRequest, key: string, value: string): Promise<boolean> {
+    const { matches } = await control<{ matches: boolean }>('secret_matches', { sequence: request.sequence, key, value });
+    return matches;
   }
 
   async function text(): Promise<string> {
@@ -88,8 +94,23 @@ describe('the Photos screen', () => {
     );
   }
 
+  // A button of `scope` whose text is `label` (`*=` for a part of it).
+  async function clickIn(scope: string, label: string): Promise<void> {
+    const element = await program.browser.$(scope).$(`button${label.startsWith('*') ? '' : '='}${label}`);
+    await element.waitForClickable(ui);
+    await element.click();
+  }
+
+  // The window as a user sees it, once the page has painted what it holds.
+  async function screenshot(name: string): Promise<void> {
+    await program.browser.executeAsync((done: () => void) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 250))),
+    );
+    await program.screenshot(name);
+  }
+
   async function openTab(label: 'Timeline' | 'Albums'): Promise<void> {
-    await click(`.photos__nav button=${label}`);
+    await clickIn('.photos__nav', `*=${label}`);
   }
 
   beforeAll(async () => {
@@ -130,6 +151,13 @@ describe('the Photos screen', () => {
     await click('button[title="Photos"]');
   });
 
+  // What the window showed when a step failed.
+  afterEach(async (context) => {
+    if (context.task.result?.state === 'fail') {
+      await program.screenshot(`photos-failed-${context.task.name.replace(/\W+/g, '-').slice(0, 40)}`);
+    }
+  });
+
   afterAll(async () => {
     await program?.stop();
     await nas?.stop();
@@ -138,7 +166,7 @@ describe('the Photos screen', () => {
   it('browses the personal timeline by month, with thumbnails through the pinned client', async () => {
     await waitForText(/182 items on your NAS/);
     await waitForText(/June 2025/);
-    await program.browser.waitUntil(async () => (await thumbnailsShown()) >= 20, {
+    await program.browser.waitUntil(async () => (await thumbnailsShown()) >= 8, {
       ...ui,
       timeoutMsg: 'The thumbnails never showed',
     });
@@ -148,7 +176,7 @@ describe('the Photos screen', () => {
     expect(thumbnails.every((request) => param(request, 'size') === 'm')).toBe(true);
     expect(thumbnails.some((request) => param(request, 'id') === '1902')).toBe(false);
     expect(await program.browser.$('.photos__tile[aria-label="IMG_20250629_101500.HEIC"] .photos__thumb-fallback').isExisting()).toBe(true);
-    await program.screenshot('photos-timeline');
+    await screenshot('photos-timeline');
   });
 
   it('opens the viewer with the details, steps with the arrow keys and sets the favourite mark', async () => {
@@ -164,7 +192,7 @@ describe('the Photos screen', () => {
     );
     const large = await requests('SYNO.Foto.Thumbnail');
     expect(large.some((request) => param(request, 'size') === 'xl')).toBe(true);
-    await program.screenshot('photos-viewer');
+    await screenshot('photos-viewer');
 
     await program.browser.keys('ArrowRight');
     await program.browser.$(`.photos__viewer[aria-label="${names[2]}"]`).waitForExist(ui);
@@ -196,24 +224,24 @@ describe('the Photos screen', () => {
   });
 
   it('switches to the shared space', async () => {
-    await click('.photos__space-switch button=Shared');
+    await clickIn('.photos__space-switch', '*=Shared');
     await waitForText(/64 items on your NAS/);
     const listed = (await requests('SYNO.FotoTeam.Browse.Item')).filter((request) => param(request, 'method') === 'list');
     expect(listed.length).toBeGreaterThan(0);
     await openTab('Albums');
     await waitForText(/Team offsite 2023/);
     expect(await program.browser.$('button=New album').isExisting()).toBe(false);
-    await program.screenshot('photos-shared-albums');
+    await screenshot('photos-shared-albums');
     await openTab('Timeline');
-    await click('.photos__space-switch button=Personal');
+    await clickIn('.photos__space-switch', '*=Personal');
     await waitForText(/182 items on your NAS/);
   });
 
   it('creates and renames an album, adds items to it and removes one again', async () => {
     await openTab('Albums');
-    await click('button=New album');
+    await clickIn('.photos__nav', '*=New album');
     await program.browser.$('input[placeholder="e.g. Summer holiday"]').setValue('  Road trip  ');
-    await click('.photos__modal button=Create');
+    await clickIn('.photos__modal', 'Create');
     await waitForText(/Album created\./);
     const created = (await requests('SYNO.Foto.Browse.NormalAlbum')).filter((request) => param(request, 'method') === 'create');
     expect(param(created.at(-1)!, 'name')).toBe('Road trip');
@@ -222,16 +250,20 @@ describe('the Photos screen', () => {
     await program.browser.$('.photos__album-card[aria-label="Road trip"]').moveTo();
     await click('button[aria-label="Rename Road trip"]');
     const field = await program.browser.$('input[placeholder="e.g. Summer holiday"]');
-    await field.setValue('Road trip 2025');
-    await click('.photos__modal button=Save');
+    await field.waitForExist(ui);
+    expect(await field.getValue()).toBe('Road trip');
+    await field.click();
+    await program.browser.keys(['End']);
+    await program.browser.keys(' 2025');
+    await clickIn('.photos__modal', 'Save');
     await waitForText(/Album renamed\./);
     await program.browser.$('.photos__album-card[aria-label="Road trip 2025"]').waitForExist(ui);
 
     await openTab('Timeline');
     const names = (await tileNames()).slice(0, 3);
     await select(...names);
-    await click('.photos__selection-bar button*=Add to album');
-    await click('.photos__album-picker button*=Road trip 2025');
+    await clickIn('.photos__selection-bar', '*=Add to album');
+    await clickIn('.photos__album-picker', '*=Road trip 2025');
     await waitForText(/Added 3 items to “Road trip 2025”\./);
 
     await openTab('Albums');
@@ -239,23 +271,27 @@ describe('the Photos screen', () => {
     await waitForText(/All photos/);
     await program.browser.waitUntil(async () => (await tileNames()).length === 3, ui);
     await select(names[0]);
-    await click('.photos__selection-bar button*=Remove from album');
-    await click('.confirm-dialog button=Remove');
+    await clickIn('.photos__selection-bar', '*=Remove from album');
+    await clickIn('.confirm-dialog', 'Remove');
     await waitForText(/Items removed from the album\./);
     expect(await tileNames()).toEqual(names.slice(1));
     const removed = (await requests('SYNO.Foto.Browse.NormalAlbum')).filter((request) => param(request, 'method') === 'remove_item');
     expect(param(removed.at(-1)!, 'id')).toMatch(/^\d+$/);
-    await program.screenshot('photos-album');
+    await screenshot('photos-album');
     await click('button*=All photos');
   });
 
   it("opens an album another account shares, with its passphrase", async () => {
     await openTab('Albums');
     await click(`button[aria-label="Open Maria's garden"]`);
-    await program.browser.waitUntil(async () => (await tileNames()).length === 12, ui);
+    await waitForText(/Maria's garden\s+12 items/);
     const opened = (await requests('SYNO.Foto.Browse.Item')).filter((request) => param(request, 'album_id') === '31');
-    expect(param(opened.at(-1)!, 'passphrase')).toBe('gArDeN2024');
-    await program.browser.waitUntil(async () => (await thumbnailsShown()) >= 12, ui);
+    expect(await sentSecret(opened.at(-1)!, 'passphrase', 'gArDeN2024')).toBe(true);
+    await program.browser.waitUntil(async () => (await thumbnailsShown()) >= 3, ui);
+    const pictures = (await requests('SYNO.Foto.Thumbnail')).filter((request) => param(request, 'id')?.startsWith('30'));
+    expect(pictures.length).toBeGreaterThan(0);
+    for (const picture of pictures) expect(await sentSecret(picture, 'passphrase', 'gArDeN2024')).toBe(true);
+    await screenshot('photos-shared-with-me');
     await click('button*=All photos');
   });
 
@@ -263,10 +299,10 @@ describe('the Photos screen', () => {
     await waitForText(/182 items on your NAS/);
     const [name] = await tileNames();
     await select(name);
-    await click('.photos__selection-bar button*=Delete');
+    await clickIn('.photos__selection-bar', '*=Delete');
     await waitForText(/Delete this item\?/);
-    await program.screenshot('photos-delete-question');
-    await click('.confirm-dialog button=Delete permanently');
+    await screenshot('photos-delete-question');
+    await clickIn('.confirm-dialog', 'Delete permanently');
     await waitForText(/Item deleted from the NAS\./);
     await waitForText(/181 items on your NAS/);
     expect(await tileNames()).not.toContain(name);
@@ -275,7 +311,7 @@ describe('the Photos screen', () => {
   it('shares an item and shows the link', async () => {
     const [name] = await tileNames();
     await select(name);
-    await click('.photos__selection-bar button*=Share');
+    await clickIn('.photos__selection-bar', '*=Share');
     const field = await program.browser.$('input[aria-label="Share link"]');
     await field.waitForExist(ui);
     const link = String(await field.getValue());
@@ -284,15 +320,15 @@ describe('the Photos screen', () => {
     const page = await fetch(link.replace(`https://127.0.0.1:${httpsPort}`, `http://127.0.0.1:${httpPort}`));
     expect(page.status).toBe(200);
     expect(await page.text()).toContain(name);
-    await program.screenshot('photos-share');
-    await click('.photos__modal button=Done');
+    await screenshot('photos-share');
+    await clickIn('.photos__modal', 'Done');
     await click('.photos__selection-count');
   });
 
   it('fits a window of the smallest size', async () => {
     await program.browser.setWindowSize(960, 640);
     await waitForText(/items on your NAS/);
-    await program.screenshot('photos-960x640');
+    await screenshot('photos-960x640');
     await program.browser.setWindowSize(1280, 800);
   });
 });

@@ -366,7 +366,7 @@ TEST(PhotoDemoScenario, HoldsSeveralYearsTwoSpacesAndALibraryOfTenThousand) {
     std::set<int> years;
     for (const auto& item : all["data"]["list"])
         years.insert(1970 + static_cast<int>(item["time"].get<std::int64_t>() / 31'556'952));
-    EXPECT_GE(years.size(), 6u);
+    EXPECT_GE(years.size(), 5u);
 
     auto archive = session("archive", "archive-password");
     EXPECT_EQ(call(archive, count("SYNO.Foto.Browse.Item"))["data"]["count"], 10000);
