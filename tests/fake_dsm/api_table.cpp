@@ -47,6 +47,7 @@ ApiTable build_api_table(const Scenario& scenario) {
     register_system_apis(table, scenario);
     register_storage_api(table, scenario);
     register_package_api(table, scenario);
+    register_photo_apis(table, scenario);
     return table;
 }
 

@@ -4,6 +4,7 @@ import { AppLayout } from "./layout/AppLayout";
 import { EmptyState } from "./layout/EmptyState";
 import { MediaScreen } from "../media/MediaScreen";
 import { DashboardScreen } from "../monitor/DashboardScreen";
+import { PhotosScreen } from "../photos/PhotosScreen";
 import { NasAccountScreen } from "../servers/NasAccountScreen";
 
 export interface ScreenRoute {
@@ -18,7 +19,7 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: undefined, element: <DashboardScreen /> },
   { path: "dashboard", element: <DashboardScreen /> },
   { path: "files", element: <EmptyState /> },
-  { path: "photos", element: <EmptyState /> },
+  { path: "photos", element: <PhotosScreen /> },
   { path: "media", element: <MediaScreen /> },
   { path: "monitor", element: <EmptyState /> },
   { path: "users", element: <EmptyState /> },
