@@ -60,6 +60,7 @@ ApiTable build_api_table(const Scenario& scenario) {
     register_share_apis(table, scenario);
     register_quota_api(table, scenario);
     register_app_priv_apis(table, scenario);
+    register_photo_apis(table, scenario);
     return table;
 }
 

@@ -32,6 +32,7 @@ void DsmState::replace_scenario(Scenario scenario) {
     m_live_sections.clear();
     m_turns.clear();
     m_scenario_start_unix = unix_now();
+    m_live_objects.clear();
 }
 
 nlohmann::json& DsmState::live_section(const std::string& name) {

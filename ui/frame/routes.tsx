@@ -2,9 +2,11 @@ import type { ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { AppLayout } from "./layout/AppLayout";
 import { EmptyState } from "./layout/EmptyState";
+import { MediaScreen } from "../media/MediaScreen";
 import { DashboardScreen } from "../monitor/DashboardScreen";
 import { LogCenterScreen } from "../monitor/LogCenterScreen";
 import { ResourceMonitorScreen } from "../monitor/ResourceMonitorScreen";
+import { PhotosScreen } from "../photos/PhotosScreen";
 import { NasAccountScreen } from "../servers/NasAccountScreen";
 import { UsersGroupsScreen } from "../users/UsersGroupsScreen";
 
@@ -20,8 +22,8 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: undefined, element: <DashboardScreen /> },
   { path: "dashboard", element: <DashboardScreen /> },
   { path: "files", element: <EmptyState /> },
-  { path: "photos", element: <EmptyState /> },
-  { path: "media", element: <EmptyState /> },
+  { path: "photos", element: <PhotosScreen /> },
+  { path: "media", element: <MediaScreen /> },
   { path: "monitor", element: <ResourceMonitorScreen /> },
   { path: "users", element: <UsersGroupsScreen /> },
   { path: "packages", element: <EmptyState /> },
