@@ -57,7 +57,7 @@ describe("the install flow", () => {
 
 describe("progress", () => {
   test.each<[InstallProgress | null, string, number]>([
-    [null, "Installing...", 0],
+    [null, "Starting...", 0],
     [progress({ stage: "waiting" }), "Waiting for the NAS...", 0],
     [progress({ stage: "starting" }), "Starting download...", 0],
     [progress(), "Downloading 45%...", 45],

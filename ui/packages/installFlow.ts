@@ -61,7 +61,7 @@ export function installBusy(state: InstallFlow): boolean {
 }
 
 export function progressText(progress: InstallProgress | null): string {
-  if (progress === null) return "Installing...";
+  if (progress === null) return "Starting...";
   switch (progress.stage) {
     case "waiting":
       return "Waiting for the NAS...";
