@@ -2,8 +2,8 @@
 // kept-open connection. Target: the request layer at most 1.10 times the plain request.
 
 #include "bench/support/bench_support.hpp"
-#include "connection/dsm_request.hpp"
-#include "core/runtime.hpp"
+#include "connection/dsm/dsm_request.hpp"
+#include "core/base/runtime.hpp"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
@@ -31,10 +31,7 @@ orvane::DsmParams info_params() {
 
 asio::awaitable<void> run_requests(benchmark::State& state, const orvane::NasSession& session) {
     for (auto _ : state) {
-        // Named, not temporaries: g++ 12 destroys temporaries beside co_await twice.
-        std::string cgi = "entry.cgi";
-        auto params = info_params();
-        auto reply = co_await orvane::dsm_get(session, std::move(cgi), std::move(params));
+        auto reply = co_await orvane::dsm_get(session, "entry.cgi", info_params());
         if (!reply) {
             state.SkipWithError(reply.error().c_str());
             break;

@@ -2,10 +2,10 @@
 
 namespace orvane {
 
-boost::asio::awaitable<CommandResult> get_proxy_port(AppState state) {
+boost::asio::awaitable<CommandResult> get_proxy_port(ProxyPortSlot proxy_port) {
     std::uint16_t port = 0;
     {
-        auto slot = co_await state.proxy_port->lock();
+        auto slot = co_await proxy_port->lock();
         port = *slot;
     }
     co_return answer(port);

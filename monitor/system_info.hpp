@@ -3,8 +3,8 @@
 // The figures behind the Dashboard and the Resource Monitor, read in one pass under the
 // session lock.
 
-#include "connection/dsm_request.hpp"
-#include "core/command_result.hpp"
+#include "connection/dsm/dsm_request.hpp"
+#include "core/commands/command_result.hpp"
 
 #include <boost/asio/awaitable.hpp>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 // nas_get_system_info: who the NAS is, how busy it is, its storage and its packages.
 
-#include "connection/dsm_auth.hpp"
-#include "connection/network_thread.hpp"
-#include "monitor/installed_packages.hpp"
+#include "connection/dsm/dsm_info.hpp"
+#include "connection/dsm/installed_packages.hpp"
+#include "connection/dsm/network_thread.hpp"
 #include "monitor/monitor_commands.hpp"
 #include "monitor/system_info.hpp"
 
@@ -54,15 +54,15 @@ nlohmann::json system_info_answer(SystemReplies replies) {
     return info;
 }
 
-boost::asio::awaitable<CommandResult> nas_get_system_info(AppState state) {
+boost::asio::awaitable<CommandResult> nas_get_system_info(SessionSlot session) {
     SystemReplies replies;
     {
-        auto session = co_await state.session->lock();
-        if (!session->has_value())
+        auto slot = co_await session->lock();
+        if (!slot->has_value())
             co_return not_connected();
         // The four reads go one after another; on the network thread none waits for a thread
         // hand-off.
-        auto reads = read_system_replies(**session);
+        auto reads = read_system_replies(**slot);
         replies = co_await on_network_thread(std::move(reads));
     }
     co_return answer(system_info_answer(std::move(replies)));

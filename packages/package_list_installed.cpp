@@ -1,18 +1,18 @@
 // package_list_installed: the NAS's installed packages, its reply handed on unchanged.
 
-#include "monitor/installed_packages.hpp"
+#include "connection/dsm/installed_packages.hpp"
 #include "packages/packages_commands.hpp"
 
 namespace orvane {
 
-boost::asio::awaitable<CommandResult> package_list_installed(AppState state) {
-    auto session = co_await state.session->lock();
-    if (!session->has_value())
+boost::asio::awaitable<CommandResult> package_list_installed(SessionSlot session) {
+    auto slot = co_await session->lock();
+    if (!slot->has_value())
         co_return not_connected();
-    auto reply = co_await list_installed_packages(**session);
+    auto reply = co_await list_installed_packages(**slot);
     if (!reply)
         co_return std::move(reply).take_error();
-    co_return answer(*reply);
+    co_return answer(std::move(reply).value());
 }
 
 } // namespace orvane

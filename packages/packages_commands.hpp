@@ -2,8 +2,8 @@
 
 // Installed and catalogue packages, and Docker containers.
 
-#include "core/app_state.hpp"
-#include "core/command_result.hpp"
+#include "connection/dsm/nas_session.hpp"
+#include "core/commands/command_result.hpp"
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
@@ -14,19 +14,19 @@
 
 namespace orvane {
 
-boost::asio::awaitable<CommandResult> package_uninstall(AppState state, std::string id);
-boost::asio::awaitable<CommandResult> package_start(AppState state, std::string id);
-boost::asio::awaitable<CommandResult> package_stop(AppState state, std::string id);
-boost::asio::awaitable<CommandResult> package_list_installed(AppState state);
-boost::asio::awaitable<CommandResult> package_list_server(AppState state);
-boost::asio::awaitable<CommandResult> package_install(AppState state, std::string id,
+boost::asio::awaitable<CommandResult> package_uninstall(SessionSlot session, std::string id);
+boost::asio::awaitable<CommandResult> package_start(SessionSlot session, std::string id);
+boost::asio::awaitable<CommandResult> package_stop(SessionSlot session, std::string id);
+boost::asio::awaitable<CommandResult> package_list_installed(SessionSlot session);
+boost::asio::awaitable<CommandResult> package_list_server(SessionSlot session);
+boost::asio::awaitable<CommandResult> package_install(SessionSlot session, std::string id,
                                                       std::string url, std::string volume,
                                                       std::uint64_t size, std::string checksum);
-boost::asio::awaitable<CommandResult> docker_list(AppState state);
-boost::asio::awaitable<CommandResult> docker_get_container(AppState state, std::string name);
-boost::asio::awaitable<CommandResult> docker_start(AppState state, std::string name);
-boost::asio::awaitable<CommandResult> docker_stop(AppState state, std::string name);
-boost::asio::awaitable<CommandResult> docker_restart(AppState state, std::string name);
-boost::asio::awaitable<CommandResult> docker_get_resource(AppState state);
+boost::asio::awaitable<CommandResult> docker_list(SessionSlot session);
+boost::asio::awaitable<CommandResult> docker_get_container(SessionSlot session, std::string name);
+boost::asio::awaitable<CommandResult> docker_start(SessionSlot session, std::string name);
+boost::asio::awaitable<CommandResult> docker_stop(SessionSlot session, std::string name);
+boost::asio::awaitable<CommandResult> docker_restart(SessionSlot session, std::string name);
+boost::asio::awaitable<CommandResult> docker_get_resource(SessionSlot session);
 
 } // namespace orvane

@@ -1,6 +1,6 @@
 #include "platform/ipv4_address.hpp"
 
-#include "platform/utf8_text.hpp"
+#include "core/base/utf8.hpp"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #include "platform/windows_network_listings.hpp"
 
-#include "platform/utf8_text.hpp"
+#include "core/base/utf8.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -40,4 +40,4 @@ for account in scenario["accounts"]:
     print(line + ")")
 PY
 
-"$build_dir/core/orvane" "$@"
+"$build_dir/orvane" "$@"

@@ -17,6 +17,6 @@ if [[ "${1:-}" == "--isolated" ]]; then
   shift
   unshare_flags=-rn
   [[ $(id -u) -eq 0 ]] && unshare_flags=-n
-  exec unshare "$unshare_flags" sh -c 'ip link set lo up && exec "$0" "$@"' "$build_dir/core/orvane" "$@"
+  exec unshare "$unshare_flags" sh -c 'ip link set lo up && exec "$0" "$@"' "$build_dir/orvane" "$@"
 fi
-exec "$build_dir/core/orvane" "$@"
+exec "$build_dir/orvane" "$@"

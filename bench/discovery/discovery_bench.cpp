@@ -2,7 +2,7 @@
 // every probe of a silent address holds a permit until the connect time-out ends it. Runs only
 // inside the private network of run.sh; a scan anywhere else would probe a real network.
 
-#include "connection/discovery.hpp"
+#include "connection/discovery/discovery.hpp"
 #include "platform/local_network.hpp"
 
 #include <boost/asio/co_spawn.hpp>

@@ -36,7 +36,7 @@ def parse_args():
                         help="seconds after the first paint before memory is read")
     parser.add_argument("--build-dir", default=os.environ.get("ORVANE_BUILD_DIR", "build"))
     parser.add_argument("--page-dir", help="the built UI, served to the bare window "
-                        "(default: the build's core/ui_dist, else ui/dist)")
+                        "(default: the build's core/config/ui_dist, else ui/dist)")
     return parser.parse_args()
 
 
@@ -190,10 +190,10 @@ def main():
     options = parse_args()
     build = os.path.join(REPO, options.build_dir) if not os.path.isabs(options.build_dir) \
         else options.build_dir
-    program = first_existing([os.path.join(build, "orvane"), os.path.join(build, "core", "orvane")])
+    program = os.path.join(build, "orvane")
     bare = os.path.join(build, "bench", "startup", "bench_bare_window")
     if options.page_dir is None:
-        options.page_dir = first_existing([os.path.join(build, "core", "ui_dist"),
+        options.page_dir = first_existing([os.path.join(build, "core", "config", "ui_dist"),
                                            os.path.join(REPO, "ui", "dist")])
     for path, hint in ((program, "scripts/build.sh"), (bare, "scripts/build.sh"),
                        (os.path.join(options.page_dir, "index.html"), "scripts/build.sh")):

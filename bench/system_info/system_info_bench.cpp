@@ -4,12 +4,13 @@
 // network thread as the command runs them, show how much of the difference is the request layer
 // and how much the way from the page to the network thread and back.
 
+#include "app/app_state.hpp"
+#include "app/command_table.hpp"
 #include "bench/support/bench_support.hpp"
-#include "connection/dsm_auth.hpp"
-#include "core/command_registry.hpp"
-#include "core/runtime.hpp"
+#include "connection/login/dsm_login.hpp"
+#include "core/base/runtime.hpp"
 #include "monitor/system_info.hpp"
-#include "platform/fake_shell.hpp"
+#include "platform/shell/fake_shell.hpp"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
@@ -25,7 +26,7 @@ namespace {
 namespace asio = boost::asio;
 
 std::unique_ptr<orvane::fake_dsm::FakeDsm> fake_nas;
-orvane::AppState app_state = orvane::make_app_state(orvane::new_proxy_target_slot());
+orvane::AppState app_state = orvane::make_app_state();
 std::optional<orvane::NasSession> logged_in;
 
 // Logs in once, on the worker pool as the login command would.
@@ -53,10 +54,11 @@ void start_nas() {
 
 void command(benchmark::State& state) {
     start_nas();
+    auto shared = orvane::shared_state(app_state);
     for (auto _ : state) {
         auto reply = std::make_shared<orvane::platform::FakeReply>();
         auto call = orvane::platform::make_page_call("nas_get_system_info", "{}", reply);
-        orvane::dispatch_command(call, app_state);
+        orvane::dispatch_command(orvane::command_index(), call, shared);
         auto answer = reply->wait_for_answer();
         if (!answer || answer->outcome != orvane::platform::FakeReply::Outcome::resolved) {
             state.SkipWithError("the command failed");

@@ -1,6 +1,6 @@
 #include "media/proxy/media_proxy.hpp"
 
-#include "core/result.hpp"
+#include "core/base/result.hpp"
 #include "media/proxy/proxy_routes.hpp"
 
 #include <boost/asio/as_tuple.hpp>
@@ -55,7 +55,7 @@ Result<std::uint16_t> bound_port(const tcp::acceptor& acceptor) {
     return endpoint.port();
 }
 
-asio::awaitable<TargetPresence> target_presence(const Slot<std::optional<ProxyTarget>>& slot) {
+asio::awaitable<TargetPresence> target_presence(const ProxyTargetSlot& slot) {
     auto target = co_await slot->lock();
     co_return target->has_value() ? TargetPresence::present : TargetPresence::absent;
 }
@@ -71,8 +71,7 @@ http::response<http::string_body> response_for(const http::request<http::string_
     return response;
 }
 
-asio::awaitable<void> serve_connection(tcp::socket socket,
-                                       Slot<std::optional<ProxyTarget>> proxy_target) {
+asio::awaitable<void> serve_connection(tcp::socket socket, ProxyTargetSlot proxy_target) {
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
     for (;;) {
@@ -107,7 +106,7 @@ void report_failure(std::exception_ptr failure) {
     }
 }
 
-asio::awaitable<void> serve(tcp::acceptor acceptor, Slot<std::optional<ProxyTarget>> proxy_target) {
+asio::awaitable<void> serve(tcp::acceptor acceptor, ProxyTargetSlot proxy_target) {
     for (;;) {
         auto [error, socket] = co_await acceptor.async_accept(use_tuple);
         if (error) {
@@ -122,8 +121,7 @@ asio::awaitable<void> serve(tcp::acceptor acceptor, Slot<std::optional<ProxyTarg
 
 } // namespace
 
-asio::awaitable<void> start_media_proxy(Slot<std::optional<ProxyTarget>> proxy_target,
-                                        Slot<std::uint16_t> proxy_port) {
+asio::awaitable<void> start_media_proxy(ProxyTargetSlot proxy_target, ProxyPortSlot proxy_port) {
     auto executor = co_await asio::this_coro::executor;
     auto listener = open_listener(executor);
     if (!listener) {

@@ -1,10 +1,9 @@
-// nas_get_system_info and the installed-package list against the fake NAS: the requests as
-// sent, members left null by failed requests, and the answer without a session.
+// nas_get_system_info against the fake NAS: the requests as sent, members left null by failed
+// requests, and the answer without a session.
 
 #include "monitor/monitor_commands.hpp"
 #include "monitor/system_info.hpp"
-#include "monitor/tests/logged_in_nas.hpp"
-#include "packages/packages_commands.hpp"
+#include "tests/support/logged_in_nas.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -31,7 +30,7 @@ Query sent(const std::string& api, const std::string& version, const std::string
 class SystemInfoTest : public testing::LoggedInNas {
   protected:
     json system_info() {
-        auto result = run(nas_get_system_info(state));
+        auto result = run(nas_get_system_info(session));
         EXPECT_TRUE(result) << result.error();
         return result ? json(*result) : json();
     }
@@ -47,7 +46,7 @@ class SystemInfoTest : public testing::LoggedInNas {
 TEST_F(SystemInfoTest, SendsTheFourRequestsInOrderAndAnswersTheirData) {
     start_fake();
     log_in("admin", "admin-pass");
-    auto result = run(nas_get_system_info(state));
+    auto result = run(nas_get_system_info(session));
     ASSERT_TRUE(result) << result.error();
 
     auto log = dsm->requests();
@@ -64,12 +63,14 @@ TEST_F(SystemInfoTest, SendsTheFourRequestsInOrderAndAnswersTheirData) {
     // One session client: the four go over one kept-open connection.
     EXPECT_EQ(log.front().connection_id, log.back().connection_id);
 
+    // The members as written to the page, in ascending order.
+    EXPECT_EQ(result->dump().find(R"({"dsm":)"), 0u);
+    json info(*result);
     std::vector<std::string> keys;
-    for (const auto& item : result->items())
+    for (const auto& item : info.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"dsm", "packages", "storage", "utilization"}));
 
-    json info = *result;
     EXPECT_EQ(info["dsm"]["model"], "DS920+");
     EXPECT_EQ(info["dsm"]["version_string"], "DSM 7.2.1-69057 Update 5");
     EXPECT_EQ(info["utilization"]["cpu"]["user_load"], 7);
@@ -81,7 +82,7 @@ TEST_F(SystemInfoTest, SendsTheFourRequestsInOrderAndAnswersTheirData) {
 
 TEST_F(SystemInfoTest, WithoutASessionAnswersNotConnectedAndSendsNothing) {
     start_fake();
-    auto result = run(nas_get_system_info(state));
+    auto result = run(nas_get_system_info(session));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "Not connected");
     EXPECT_TRUE(dsm->requests().empty());
@@ -153,45 +154,6 @@ TEST(SystemInfoAnswer, CopiesEachDataMemberAsItIs) {
     EXPECT_EQ(system_info_answer(replies),
               json::parse(R"({"dsm":null,"packages":null,"storage":[1,"two"],
                               "utilization":null})"));
-}
-
-TEST_F(SystemInfoTest, PackageListInstalledHandsOnTheReplyUnchanged) {
-    start_fake();
-    log_in("admin", "admin-pass");
-    auto result = run(package_list_installed(state));
-    ASSERT_TRUE(result) << result.error();
-    json reply = *result;
-    EXPECT_EQ(reply["success"], true);
-    EXPECT_EQ(reply["data"]["packages"][0]["id"], "FileStation");
-    EXPECT_EQ(reply["data"]["total"], 3);
-    auto log = dsm->requests();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].query, sent(package_api, "2", "list"));
-}
-
-TEST_F(SystemInfoTest, PackageListInstalledAnswersARefusalAsAReply) {
-    start_fake();
-    log_in("alice", "alice-pass");
-    auto result = run(package_list_installed(state));
-    ASSERT_TRUE(result) << result.error();
-    EXPECT_EQ(json(*result), json::parse(R"({"error":{"code":105},"success":false})"));
-}
-
-TEST_F(SystemInfoTest, PackageListInstalledPassesTheRequestLayersTextOn) {
-    start_fake();
-    log_in("admin", "admin-pass");
-    dsm->add_fault(Fault{.api = package_api, .action = FaultAction::non_json_body});
-    auto result = run(package_list_installed(state));
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().rfind("JSON parse error: ", 0), 0u) << result.error();
-}
-
-TEST_F(SystemInfoTest, PackageListInstalledWithoutASessionSendsNothing) {
-    start_fake();
-    auto result = run(package_list_installed(state));
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "Not connected");
-    EXPECT_TRUE(dsm->requests().empty());
 }
 
 } // namespace

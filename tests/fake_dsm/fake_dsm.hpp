@@ -17,7 +17,7 @@
 //
 // Every method may be called from any thread while the server runs on its own threads.
 
-#include "core/result.hpp"
+#include "core/base/result.hpp"
 #include "tests/fake_dsm/fault.hpp"
 #include "tests/fake_dsm/request_log.hpp"
 #include "tests/fake_dsm/scenario.hpp"

@@ -2,7 +2,7 @@
 
 // Fault switches: how the fake misbehaves for the requests a switch matches.
 
-#include "core/result.hpp"
+#include "core/base/result.hpp"
 
 #include <chrono>
 #include <nlohmann/json.hpp>

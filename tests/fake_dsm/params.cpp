@@ -1,6 +1,6 @@
 #include "tests/fake_dsm/params.hpp"
 
-#include "core/hex.hpp"
+#include "core/base/hex.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 // A scenario is read from a JSON file (see demo_scenario.json) or built in code; every member
 // has a default, so a test names only what it cares about.
 
-#include "core/result.hpp"
+#include "core/base/result.hpp"
 #include "tests/fake_dsm/fault.hpp"
 
 #include <chrono>

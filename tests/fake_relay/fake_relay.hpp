@@ -12,7 +12,7 @@
 // A test runs one relay per host it needs (global, regional, control). Every method may be
 // called from any thread while the relay serves on its own thread.
 
-#include "core/result.hpp"
+#include "core/base/result.hpp"
 #include "tests/fake_relay/test_authority.hpp"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 // A certificate authority made for one test run, and a server certificate it issued for
 // loopback, so that a client can verify the fake relay as it verifies the real one.
 
-#include "core/result.hpp"
+#include "core/base/result.hpp"
 
 #include <string>
 

@@ -1,4 +1,5 @@
 import { create } from "zustand";
+import { registerStore } from "../frame/stores";
 
 // The track the mini player is playing. Only what the frame reads is here so far; playback
 // comes with the media library.
@@ -10,8 +11,12 @@ export interface AudioTrack {
 
 export interface AudioState {
   currentTrack: AudioTrack | null;
+  reset: () => void;
 }
 
-export const useAudioStore = create<AudioState>()(() => ({
+export const useAudioStore = create<AudioState>()((set) => ({
   currentTrack: null,
+  reset: () => set({ currentTrack: null }),
 }));
+
+registerStore(() => useAudioStore.getState().reset());

@@ -55,7 +55,7 @@ afterEach(() => {
 });
 
 function showDashboard(handler: () => SystemInfo | Promise<SystemInfo>) {
-  mock = mockInvoke({ nas_get_system_info: handler as () => unknown });
+  mock = mockInvoke({ nas_get_system_info: handler });
   return renderFrame(<DashboardScreen />, { connection: { activeNas: makeNas({ host: "10.0.0.5" }) } });
 }
 

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { invoke } from "../frame/commands";
-import { errorText } from "../servers/connectionStore";
+import { errorText } from "../frame/errorText";
 import { emptyHistory, pushHistory, throughput } from "./dashboardFigures";
 import { startPoller, type Poller } from "./poller";
 import type { SystemInfo } from "./systemInfo";
@@ -31,7 +31,7 @@ export function useSystemInfo(): SystemInfoState & { refresh: () => void } {
 
   useEffect(() => {
     const current = startPoller(
-      () => invoke("nas_get_system_info") as Promise<SystemInfo>,
+      () => invoke("nas_get_system_info"),
       refreshIntervalMs,
       {
         onAnswer: (info) =>

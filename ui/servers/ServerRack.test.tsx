@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { DiscoveredDevice, DiscoveryResult } from "../frame/commands";
+import type { DiscoveredDevice, DiscoveryResult } from "./commands";
 import { initialConnectionState, useConnectionStore, type NasConnection } from "./connectionStore";
 import { ServerRack } from "./ServerRack";
 import { resetSessionQueue } from "./sessionQueue";

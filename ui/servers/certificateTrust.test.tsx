@@ -95,9 +95,9 @@ describe("the connection store", () => {
 describe("the Add Server dialog", () => {
   const address = "https://10.9.9.8:5001";
 
-  async function typeAndConnect() {
+  async function typeAndConnect(nas: ReturnType<typeof nasWithCertificate> = nasWithCertificate(newPin)) {
     loadedWith([]);
-    backend.account(address, nasWithCertificate(newPin));
+    backend.account(address, nas);
     render(<ServerRack />);
     fireEvent.click(screen.getByRole("button", { name: /Add Server/ }));
     await flush();
@@ -126,12 +126,23 @@ describe("the Add Server dialog", () => {
     expect(backend.savedList()[0].cert_fingerprint).toBe(newPin);
   });
 
-  test("a new address forgets the trust given to the last one", async () => {
-    await typeAndConnect();
+  test("trust stays with its address: a new address sends no pin", async () => {
+    // The NAS takes the pin but refuses the password, so the dialog stays open and trusted.
+    await typeAndConnect((request) =>
+      request.cert_fingerprint === newPin ? failure("Wrong password") : refused(newPin, false),
+    );
+    fireEvent.click(within(screen.getByRole("alert")).getByRole("button", { name: "Trust certificate" }));
+    await flush();
+    expect(backend.logins.at(-1)?.cert_fingerprint).toBe(newPin);
+    fireEvent.click(screen.getByRole("button", { name: "Connect" }));
+    await flush();
+    expect(backend.logins.at(-1)?.cert_fingerprint).toBe(newPin);
+
     fireEvent.change(screen.getByLabelText("Server Address"), { target: { value: "https://10.9.9.9:5001" } });
     expect(within(screen.getByRole("dialog")).queryByRole("alert")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Connect" }));
     await flush();
+    expect(backend.logins.at(-1)?.address).toBe("https://10.9.9.9:5001");
     expect(backend.logins.at(-1)?.cert_fingerprint).toBeUndefined();
   });
 });

@@ -1,5 +1,8 @@
 import { create } from "zustand";
-import { invoke, type LoginResponse } from "../frame/commands";
+import { invoke } from "../frame/commands";
+import { errorText } from "../frame/errorText";
+import { registerStore, resetNasStores } from "../frame/stores";
+import type { LoginResponse } from "./commands";
 import {
   olderStorageKey,
   parseSavedList,
@@ -89,6 +92,8 @@ export interface ConnectionState {
   /** Saves the fingerprint as the server's trusted certificate and connects with it. */
   trustCertificate: (id: string, fingerprint: string) => Promise<boolean>;
   dismissCertificateAlert: () => void;
+  /** Back to the state at start: nothing loaded, nothing active. */
+  reset: () => void;
 }
 
 export const initialConnectionState = {
@@ -103,12 +108,6 @@ export const initialConnectionState = {
 
 export const checkDelayMs = 500;
 const twoStepRequired = "2FA_REQUIRED";
-
-export function errorText(error: unknown): string {
-  if (typeof error === "string") return error;
-  if (error instanceof Error) return error.message;
-  return error === undefined || error === null ? "" : String(error);
-}
 
 /** Why a change of the list is refused, or null when it is allowed. */
 export function listLockedReason(state: Pick<ConnectionState, "listState">): string | null {
@@ -331,6 +330,8 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
 
     setActiveNas: (nas) => set({ activeNas: nas }),
 
+    reset: () => set({ ...initialConnectionState }),
+
     trustCertificate: async (id, fingerprint) => {
       const nas = get().connections.find((candidate) => candidate.id === id);
       if (get().certificateAlert?.id === id) set({ certificateAlert: null });
@@ -393,4 +394,11 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
         });
       }),
   };
+});
+
+registerStore(() => useConnectionStore.getState().reset(), "app");
+
+// Whatever the screens read belongs to the NAS that was active.
+useConnectionStore.subscribe((state, previous) => {
+  if (state.activeNas?.id !== previous.activeNas?.id) resetNasStores();
 });

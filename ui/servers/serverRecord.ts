@@ -1,6 +1,6 @@
 // Rules that turn login answers into saved-server records and records back into logins. Kept
 // out of the store and the dialog so they can be read and tested as tables.
-import type { LoginRequest, LoginResponse } from "../frame/commands";
+import type { LoginRequest, LoginResponse } from "./commands";
 import type { NasConnection } from "./connectionStore";
 
 export function serverAddress(nas: Pick<NasConnection, "protocol" | "host" | "port">): string {

@@ -1,7 +1,7 @@
-#include "core/app_state.hpp"
+#include "connection/dsm/proxy_target.hpp"
 #include "media/proxy/media_proxy.hpp"
 #include "media/proxy/proxy_routes.hpp"
-#include "media/proxy/tests/loopback_get.hpp"
+#include "tests/support/loopback_get.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -80,7 +80,7 @@ class RunningProxy : public testing::Test {
     }
 
     asio::thread_pool pool{2};
-    Slot<std::optional<ProxyTarget>> target = new_proxy_target_slot();
+    ProxyTargetSlot target = make_slot<std::optional<ProxyTarget>>();
     Slot<std::uint16_t> port = make_slot<std::uint16_t>(0);
     std::string start_line;
     std::uint16_t bound = 0;

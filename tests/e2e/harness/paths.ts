@@ -1,6 +1,5 @@
 // Where the harness finds what it drives. Every path can be overridden from the environment,
 // so a build folder other than build/ works too (ORVANE_BUILD_DIR, as for scripts/*.sh).
-import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -8,16 +7,9 @@ export const e2eRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url))
 export const repoRoot = path.resolve(e2eRoot, '..', '..');
 export const buildDir = path.resolve(repoRoot, process.env.ORVANE_BUILD_DIR ?? 'build');
 
-// The first of these that exists: a build may place the program at its root or in core/.
-function firstExisting(candidates: string[]): string {
-  return candidates.find((candidate) => existsSync(candidate)) ?? candidates[0]!;
-}
-
-export const programBinary =
-  process.env.ORVANE_BINARY ??
-  firstExisting([path.join(buildDir, 'orvane'), path.join(buildDir, 'core', 'orvane')]);
+export const programBinary = process.env.ORVANE_BINARY ?? path.join(buildDir, 'orvane');
 export const shellProbeBinary =
-  process.env.ORVANE_SHELL_PROBE ?? path.join(buildDir, 'platform', 'tests', 'shell_probe');
+  process.env.ORVANE_SHELL_PROBE ?? path.join(buildDir, 'platform', 'shell', 'tests', 'shell_probe');
 export const fakeDsmBinary =
   process.env.ORVANE_FAKE_DSM ?? path.join(buildDir, 'tests', 'fake_dsm', 'fake_dsm_server');
 

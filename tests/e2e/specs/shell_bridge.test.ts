@@ -1,5 +1,5 @@
 // The window shell's bridge, shell operations and page rules, driven through the shell probe: the
-// real shell with a fake dispatcher (platform/tests/shell_probe.cpp).
+// real shell with a fake dispatcher (platform/shell/tests/shell_probe.cpp).
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchProgram, recordOpenedUrls, shellProbeBinary, ProgramHome, type Program } from '../harness/index.js';
 

@@ -2,6 +2,7 @@ import { Outlet } from "react-router";
 import { useAudioStore } from "../../media/audioStore";
 import { useConnectionStore } from "../../servers/connectionStore";
 import { ServerRack } from "../../servers/ServerRack";
+import { NoticeToasts } from "../notices/NoticeToasts";
 import { TitleBar } from "../titlebar/TitleBar";
 import { AppFooter } from "./AppFooter";
 import { ConnectingOverlay } from "./ConnectingOverlay";
@@ -44,6 +45,7 @@ export function AppLayout() {
         </main>
       </div>
       <AppFooter />
+      <NoticeToasts />
     </div>
   );
 }

@@ -1,13 +1,8 @@
 import type { ReactElement } from "react";
 import { render } from "@testing-library/react";
 import { MemoryRouter, useLocation, useNavigationType } from "react-router";
-import { useAudioStore } from "../../media/audioStore";
-import {
-  initialConnectionState,
-  useConnectionStore,
-  type ConnectionState,
-  type NasConnection,
-} from "../../servers/connectionStore";
+import { useConnectionStore, type ConnectionState, type NasConnection } from "../../servers/connectionStore";
+import { resetAllStores } from "../stores";
 import { ThemeProvider } from "../theme/ThemeProvider";
 
 export function makeNas(overrides: Partial<NasConnection> = {}): NasConnection {
@@ -49,8 +44,8 @@ function LocationProbe() {
 
 /** Renders inside the frame's providers with the stores reset, as the page would at start. */
 export function renderFrame(ui: ReactElement, { route = "/app", connection = {} }: FrameOptions = {}) {
-  useConnectionStore.setState({ ...initialConnectionState, ...connection });
-  useAudioStore.setState({ currentTrack: null });
+  resetAllStores();
+  useConnectionStore.setState(connection);
   return render(
     <ThemeProvider>
       <MemoryRouter initialEntries={[route]}>

@@ -1,6 +1,6 @@
 // A backend for the connection tests: one session slot that every successful login replaces,
 // a secure store entry, and logins that can be held open to force an interleaving.
-import type { LoginRequest, LoginResponse } from "../../frame/commands";
+import type { LoginRequest, LoginResponse } from "../commands";
 import { mockInvoke, type InvokeMock } from "../../frame/commands";
 import type { NasConnection } from "../connectionStore";
 

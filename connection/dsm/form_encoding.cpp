@@ -1,0 +1,46 @@
+#include "connection/dsm/form_encoding.hpp"
+
+#include "core/base/hex.hpp"
+
+namespace orvane {
+namespace {
+
+bool stays_as_is(unsigned char byte) {
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+           (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' || byte == '.' || byte == '_';
+}
+
+void append_encoded(std::string& out, std::string_view text) {
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (stays_as_is(byte)) {
+            out.push_back(c);
+            continue;
+        }
+        out.push_back('%');
+        append_hex_byte(out, byte, HexCase::upper);
+    }
+}
+
+} // namespace
+
+std::string form_encode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_encoded(out, text);
+    return out;
+}
+
+std::string form_encode(const DsmParams& params) {
+    std::string out;
+    for (const auto& [key, value] : params) {
+        if (!out.empty())
+            out.push_back('&');
+        append_encoded(out, key);
+        out.push_back('=');
+        append_encoded(out, value);
+    }
+    return out;
+}
+
+} // namespace orvane

@@ -1,0 +1,10 @@
+#include "connection/dsm/installed_packages.hpp"
+
+namespace orvane {
+
+boost::asio::awaitable<DsmResult> list_installed_packages(const NasSession& session) {
+    DsmParams params{{"api", "SYNO.Core.Package"}, {"version", "2"}, {"method", "list"}};
+    co_return co_await dsm_get(session, "entry.cgi", std::move(params));
+}
+
+} // namespace orvane

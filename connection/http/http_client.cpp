@@ -1,0 +1,801 @@
+#include "connection/http/http_client.hpp"
+
+#include "connection/http/certificate_trust.hpp"
+#include "core/base/runtime.hpp"
+
+#include <algorithm>
+#include <boost/asio/any_completion_handler.hpp>
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/defer.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/execution/outstanding_work.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <utility>
+
+namespace orvane {
+
+namespace asio = boost::asio;
+
+namespace {
+
+using Completion = asio::any_completion_handler<void(HttpOutcome)>;
+
+// A NAS that sends http to https needs one hop; a loop must not keep a command waiting.
+constexpr int max_redirects = 5;
+
+// Handles kept for reuse; more are made when more requests run at once.
+constexpr std::size_t max_spare_handles = 8;
+
+void initialise_curl_once() {
+    static std::once_flag flag;
+    std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The lower-cased host of an http or https address; nothing when the address is no such URL.
+std::optional<std::string> http_host_of(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr)
+        return std::nullopt;
+    std::optional<std::string> host;
+    char* scheme = nullptr;
+    char* name = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &name, 0) == CURLUE_OK) {
+        std::string_view scheme_text(scheme);
+        if ((scheme_text == "http" || scheme_text == "https") && *name != '\0') {
+            host = name;
+            std::transform(host->begin(), host->end(), host->begin(), [](unsigned char c) {
+                return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            });
+        }
+    }
+    curl_free(scheme);
+    curl_free(name);
+    curl_url_cleanup(parsed);
+    return host;
+}
+
+bool holds_line_break_or_nul(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// A header that would end the header block early or add headers of its own is refused.
+bool is_sendable(const HttpHeader& header) {
+    return !header.name.empty() && header.name.find_first_of(": \t") == std::string::npos &&
+           !holds_line_break_or_nul(header.name) && !holds_line_break_or_nul(header.value);
+}
+
+HttpFailure refusal(std::string description) {
+    return HttpFailure{HttpStage::building, HttpCause::invalid_request, std::move(description)};
+}
+
+// OpenSSL's reason when the first record is not TLS, as when a plain HTTP server answers the
+// handshake with an error page. curl passes it on only as text.
+bool first_record_was_not_tls(std::string_view curl_error) {
+    return curl_error.find("wrong version number") != std::string_view::npos;
+}
+
+HttpFailure failure_of(CURLcode code, bool head_received, std::string_view curl_error) {
+    auto cause = HttpCause::other;
+    std::string description;
+    switch (code) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+        return refusal("invalid request");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        cause = HttpCause::name_resolution, description = "host name not found";
+        break;
+    case CURLE_COULDNT_CONNECT:
+        cause = HttpCause::connection, description = "connection refused or unreachable";
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        cause = HttpCause::timeout, description = "timed out";
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        if (first_record_was_not_tls(curl_error))
+            cause = HttpCause::not_tls, description = "the server does not speak TLS";
+        else
+            cause = HttpCause::tls_handshake, description = "TLS handshake failed";
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        cause = HttpCause::certificate, description = "certificate not accepted";
+        break;
+    case CURLE_GOT_NOTHING:
+        cause = HttpCause::connection_lost, description = "connection closed without a reply";
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        cause = HttpCause::connection_lost, description = "connection broken";
+        break;
+    case CURLE_PARTIAL_FILE:
+        cause = HttpCause::connection_lost, description = "connection closed before the end";
+        break;
+    // Addresses are checked before sending, so an unsupported protocol here is the answer of
+    // a server that speaks no HTTP.
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_WEIRD_SERVER_REPLY:
+        cause = HttpCause::not_http, description = "the reply is not HTTP";
+        break;
+    default:
+        // curl's own texts describe the code only; they never hold the address.
+        description = curl_easy_strerror(code);
+        break;
+    }
+    auto stage = head_received ? HttpStage::reading_body : HttpStage::before_head;
+    return HttpFailure{stage, cause, std::move(description)};
+}
+
+bool is_redirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// A request's completion and the executor of the coroutine that awaits it. Move-only on
+// purpose: any_completion_handler takes an lvalue of itself for a handler to wrap, and its move
+// assignment in this Boost version does exactly that and recurses without end; moves here go
+// through its move constructor only.
+struct Awaiter {
+    Awaiter() = default;
+    Awaiter(asio::any_io_executor executor, Completion completion)
+        : executor(std::move(executor)), completion(std::move(completion)) {}
+    Awaiter(Awaiter&&) = default;
+    Awaiter& operator=(Awaiter&& other) noexcept {
+        executor = std::move(other.executor);
+        Completion taken(std::move(other.completion));
+        completion.swap(taken);
+        return *this;
+    }
+    Awaiter(const Awaiter&) = delete;
+    Awaiter& operator=(const Awaiter&) = delete;
+
+    asio::any_io_executor executor;
+    Completion completion;
+};
+
+// How a finished request's caller goes on. Never inside a curl callback, and never inside the
+// call that started the request.
+enum class Resumption {
+    // Queued on the caller's executor, as a continuation of this thread's work.
+    deferred,
+    // In this thread at once, when it runs the caller's executor: after a socket event nothing
+    // else in the engine waits, and handing the caller to another thread of the pool would
+    // cost a wake-up per request.
+    here,
+};
+
+void complete(Awaiter awaiter, HttpOutcome outcome, Resumption resumption = Resumption::deferred) {
+    auto executor = awaiter.executor;
+    auto resume = [awaiter = std::move(awaiter), outcome = std::move(outcome)]() mutable {
+        std::move(awaiter.completion)(std::move(outcome));
+    };
+    if (resumption == Resumption::here)
+        asio::dispatch(executor, std::move(resume));
+    else
+        asio::defer(executor, std::move(resume));
+}
+
+// Sets a flag for the life of a scope and restores its earlier value.
+class FlagScope {
+  public:
+    FlagScope(bool& flag, bool value) : m_flag(flag), m_saved(std::exchange(flag, value)) {}
+    ~FlagScope() { m_flag = m_saved; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+  private:
+    bool& m_flag;
+    bool m_saved;
+};
+
+} // namespace
+
+// Drives curl's multi interface from Asio: curl says which sockets it waits on and when its
+// timer runs out; the reactor waits for them and hands each event back to curl. Everything
+// touching curl runs on one strand.
+class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
+  public:
+    Engine(const asio::any_io_executor& executor, HttpClientOptions options);
+    ~Engine();
+
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const asio::strand<asio::any_io_executor>& strand() const { return m_strand; }
+
+    void start(HttpRequest request, Awaiter awaiter);
+
+  private:
+    struct Watch {
+        explicit Watch(const asio::strand<asio::any_io_executor>& strand) : descriptor(strand) {}
+        asio::posix::stream_descriptor descriptor;
+        curl_socket_t fd = CURL_SOCKET_BAD;
+        int wanted = 0;
+        bool reading = false;
+        bool writing = false;
+        bool gone = false;
+        // Bumped when queued waits are called off; a wait from an earlier round is stale.
+        unsigned round = 0;
+        // Opened by the engine: it stays with the reactor until curl closes it, so a kept
+        // connection costs no registration per request.
+        bool owned = false;
+    };
+
+    struct Transfer {
+        CURL* easy = nullptr;
+        curl_slist* headers = nullptr;
+        HttpRequest request;
+        HttpReply reply;
+        bool head_received = false;
+        int redirects = 0;
+        // curl's own text; it may name the host and is only ever inspected.
+        char curl_error[CURL_ERROR_SIZE] = {};
+        std::chrono::steady_clock::time_point started;
+        Awaiter awaiter;
+    };
+
+    static int on_socket_change(CURL* easy, curl_socket_t fd, int what, void* engine,
+                                void* assigned);
+    static int on_timer_change(CURLM* multi, long timeout_ms, void* engine);
+    static size_t on_body(char* data, size_t size, size_t count, void* transfer);
+    static size_t on_header(char* data, size_t size, size_t count, void* transfer);
+    static curl_socket_t on_open_socket(void* engine, curlsocktype purpose, curl_sockaddr* address);
+    static int on_close_socket(void* engine, curl_socket_t fd);
+    static CURLcode on_ssl_context(CURL* easy, void* ssl_context, void* trust);
+
+    CertificateTrust& trust_for(const std::string& host);
+
+    bool configure(Transfer& transfer);
+    bool set_remaining_time(Transfer& transfer);
+    bool add(std::unique_ptr<Transfer> transfer);
+    std::shared_ptr<Watch> register_socket(curl_socket_t fd);
+    void watch_socket(curl_socket_t fd, int what, bool first_report);
+    void unwatch_socket(curl_socket_t fd);
+    void forget_socket(curl_socket_t fd);
+    void set_deadline(std::chrono::steady_clock::time_point deadline);
+    void start_timer(std::chrono::steady_clock::time_point at);
+    void on_timer_expired();
+    void arm(const std::shared_ptr<Watch>& watch);
+    void wait(const std::shared_ptr<Watch>& watch, asio::posix::descriptor_base::wait_type type);
+    void act(const std::shared_ptr<Watch>& watch, int direction);
+    void on_timeout();
+    void collect_finished();
+    void finish(CURL* easy, CURLcode code);
+    bool follow_redirect(std::unique_ptr<Transfer>& transfer);
+    void release(std::unique_ptr<Transfer> transfer);
+    Resumption resumption() const;
+    CURL* take_handle();
+
+    asio::strand<asio::any_io_executor> m_strand;
+    asio::steady_timer m_timer;
+    // When curl wants its time-out action; the timer may run out earlier and is then only
+    // restarted, since re-arming it on every change costs a system call per request.
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    bool m_timer_waiting = false;
+    HttpClientOptions m_options;
+    CURLM* m_multi = nullptr;
+    std::unordered_map<curl_socket_t, std::shared_ptr<Watch>> m_watches;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> m_transfers;
+    std::vector<CURL*> m_spare_handles;
+    // One per host; the handshakes of cached connections may refer to it until the multi
+    // handle is cleaned up.
+    std::unordered_map<std::string, std::unique_ptr<CertificateTrust>> m_trust;
+    bool m_closing = false;
+    // Inside curl_multi_add_handle: a begin-at-once request from curl is carried out after it.
+    bool m_adding = false;
+    bool m_begin_due = false;
+    // Handling a socket event or a time-out, not a call from a requester.
+    bool m_after_event = false;
+};
+
+HttpClient::Engine::Engine(const asio::any_io_executor& executor, HttpClientOptions options)
+    : m_strand(asio::make_strand(executor)), m_timer(m_strand), m_options(std::move(options)) {
+    initialise_curl_once();
+    m_multi = curl_multi_init();
+    if (m_multi == nullptr)
+        return;
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &Engine::on_socket_change);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &Engine::on_timer_change);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+}
+
+HttpClient::Engine::~Engine() {
+    m_closing = true;
+    // The reactor lets go of the sockets here; curl closes them while it cleans up, through
+    // on_close_socket.
+    for (auto& [fd, watch] : m_watches) {
+        watch->gone = true;
+        watch->descriptor.release();
+    }
+    m_watches.clear();
+    m_timer.cancel();
+    for (auto& [easy, transfer] : m_transfers) {
+        curl_multi_remove_handle(m_multi, easy);
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(transfer->headers);
+    }
+    m_transfers.clear();
+    for (CURL* easy : m_spare_handles)
+        curl_easy_cleanup(easy);
+    if (m_multi != nullptr)
+        curl_multi_cleanup(m_multi);
+}
+
+void HttpClient::Engine::start(HttpRequest request, Awaiter awaiter) {
+    FlagScope starting(m_after_event, false);
+    if (m_multi == nullptr)
+        return complete(std::move(awaiter), refusal("HTTP client unavailable"));
+    if (!http_host_of(request.url))
+        return complete(std::move(awaiter), refusal("invalid address"));
+    if (!std::all_of(request.headers.begin(), request.headers.end(), is_sendable))
+        return complete(std::move(awaiter), refusal("invalid header value"));
+
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->awaiter = std::move(awaiter);
+    transfer->started = std::chrono::steady_clock::now();
+    transfer->easy = take_handle();
+    if (transfer->easy == nullptr || !configure(*transfer)) {
+        auto refused = std::move(transfer->awaiter);
+        release(std::move(transfer));
+        return complete(std::move(refused), refusal("invalid request"));
+    }
+    add(std::move(transfer));
+}
+
+bool HttpClient::Engine::configure(Transfer& transfer) {
+    CURL* easy = transfer.easy;
+    const auto& request = transfer.request;
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.curl_error);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::on_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Engine::on_header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Engine::on_open_socket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Engine::on_close_socket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    if (m_options.certificates == CertificateCheck::accept_any) {
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+    if (m_options.certificates == CertificateCheck::verify_or_pinned) {
+        // The host name is checked inside the handshake, where a pinned certificate may carry
+        // any name; a resumed TLS session would skip that check.
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Engine::on_ssl_context);
+        auto& trust = trust_for(http_host_of(request.url).value_or(""));
+        trust.refused_fingerprint.reset();
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &trust);
+    }
+    if (m_options.ca_bundle) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, m_options.ca_bundle->c_str());
+        // The bundle replaces the system's authorities, the folder of them included.
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
+    if (m_options.connect_timeout)
+        curl_easy_setopt(
+            easy, CURLOPT_CONNECTTIMEOUT_MS,
+            static_cast<long>(std::max<std::int64_t>(1, m_options.connect_timeout->count())));
+    if (request.method == HttpMethod::post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+        // Without this curl waits up to a second for a "100 Continue" before larger bodies.
+        transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+    }
+    for (const auto& header : request.headers) {
+        auto line = header.name + ": " + header.value;
+        transfer.headers = curl_slist_append(transfer.headers, line.c_str());
+    }
+    if (transfer.headers != nullptr)
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+    return ok;
+}
+
+// One limit covers the request with all its redirect hops.
+bool HttpClient::Engine::set_remaining_time(Transfer& transfer) {
+    if (!m_options.total_timeout)
+        return true;
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - transfer.started);
+    auto remaining = *m_options.total_timeout - elapsed;
+    if (remaining.count() <= 0)
+        return false;
+    curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+    return true;
+}
+
+bool HttpClient::Engine::add(std::unique_ptr<Transfer> transfer) {
+    if (!set_remaining_time(*transfer)) {
+        auto awaiter = std::move(transfer->awaiter);
+        release(std::move(transfer));
+        complete(std::move(awaiter),
+                 HttpFailure{HttpStage::before_head, HttpCause::timeout, "timed out"});
+        return false;
+    }
+    CURL* easy = transfer->easy;
+    m_transfers.emplace(easy, std::move(transfer));
+    CURLMcode added = CURLM_OK;
+    {
+        FlagScope adding(m_adding, true);
+        added = curl_multi_add_handle(m_multi, easy);
+    }
+    if (added == CURLM_OK) {
+        // curl wants to begin at once; doing so here saves a turn of the run time.
+        if (std::exchange(m_begin_due, false))
+            on_timeout();
+        return true;
+    }
+    auto failed = std::move(m_transfers[easy]);
+    m_transfers.erase(easy);
+    auto awaiter = std::move(failed->awaiter);
+    release(std::move(failed));
+    complete(std::move(awaiter), refusal("invalid request"));
+    return false;
+}
+
+int HttpClient::Engine::on_socket_change(CURL*, curl_socket_t fd, int what, void* engine,
+                                         void* assigned) {
+    auto* self = static_cast<Engine*>(engine);
+    if (self->m_closing)
+        return 0;
+    if (what == CURL_POLL_REMOVE)
+        self->unwatch_socket(fd);
+    else
+        self->watch_socket(fd, what, assigned == nullptr);
+    return 0;
+}
+
+int HttpClient::Engine::on_timer_change(CURLM*, long timeout_ms, void* engine) {
+    auto* self = static_cast<Engine*>(engine);
+    if (self->m_closing)
+        return 0;
+    // A timer left running fires into an empty deadline and does nothing.
+    self->m_deadline.reset();
+    if (timeout_ms < 0)
+        return 0;
+    if (timeout_ms == 0 && self->m_adding) {
+        self->m_begin_due = true;
+        return 0;
+    }
+    if (timeout_ms == 0) {
+        asio::defer(self->m_strand, [weak = self->weak_from_this()] {
+            if (auto engine = weak.lock()) {
+                FlagScope after_event(engine->m_after_event, true);
+                engine->on_timeout();
+            }
+        });
+        return 0;
+    }
+    self->set_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
+    return 0;
+}
+
+// A running timer that expires no later than the deadline is kept; it restarts itself for the
+// rest when it runs out early.
+void HttpClient::Engine::set_deadline(std::chrono::steady_clock::time_point deadline) {
+    m_deadline = deadline;
+    if (m_timer_waiting && m_timer.expiry() <= deadline)
+        return;
+    start_timer(deadline);
+}
+
+void HttpClient::Engine::start_timer(std::chrono::steady_clock::time_point at) {
+    m_timer.expires_at(at);
+    m_timer_waiting = true;
+    m_timer.async_wait([weak = weak_from_this()](boost::system::error_code error) {
+        auto engine = weak.lock();
+        if (error || !engine)
+            return;
+        engine->m_timer_waiting = false;
+        engine->on_timer_expired();
+    });
+}
+
+void HttpClient::Engine::on_timer_expired() {
+    if (!m_deadline)
+        return;
+    if (std::chrono::steady_clock::now() < *m_deadline)
+        return start_timer(*m_deadline);
+    m_deadline.reset();
+    FlagScope after_event(m_after_event, true);
+    on_timeout();
+}
+
+size_t HttpClient::Engine::on_body(char* data, size_t size, size_t count, void* transfer) {
+    static_cast<Transfer*>(transfer)->reply.body.append(data, size * count);
+    return size * count;
+}
+
+size_t HttpClient::Engine::on_header(char*, size_t size, size_t count, void* transfer) {
+    static_cast<Transfer*>(transfer)->head_received = true;
+    return size * count;
+}
+
+CURLcode HttpClient::Engine::on_ssl_context(CURL*, void* ssl_context, void* trust) {
+    install_certificate_trust(ssl_context, *static_cast<CertificateTrust*>(trust));
+    return CURLE_OK;
+}
+
+CertificateTrust& HttpClient::Engine::trust_for(const std::string& host) {
+    auto& trust = m_trust[host];
+    if (!trust) {
+        bool bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']';
+        trust = std::make_unique<CertificateTrust>(CertificateTrust{
+            bracketed ? host.substr(1, host.size() - 2) : host, m_options.pinned_certificate, {}});
+    }
+    return *trust;
+}
+
+curl_socket_t HttpClient::Engine::on_open_socket(void* engine, curlsocktype purpose,
+                                                 curl_sockaddr* address) {
+    if (purpose != CURLSOCKTYPE_IPCXN)
+        return CURL_SOCKET_BAD;
+    curl_socket_t fd =
+        ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd == CURL_SOCKET_BAD)
+        return fd;
+    auto* self = static_cast<Engine*>(engine);
+    // A watch left under this number belongs to a socket closed behind our back; its
+    // registration went with that socket.
+    self->forget_socket(fd);
+    auto watch = self->register_socket(fd);
+    if (!watch) {
+        ::close(fd);
+        return CURL_SOCKET_BAD;
+    }
+    watch->owned = true;
+    return fd;
+}
+
+int HttpClient::Engine::on_close_socket(void* engine, curl_socket_t fd) {
+    static_cast<Engine*>(engine)->forget_socket(fd);
+    return ::close(fd);
+}
+
+std::shared_ptr<HttpClient::Engine::Watch> HttpClient::Engine::register_socket(curl_socket_t fd) {
+    auto& watch = m_watches[fd];
+    if (!watch) {
+        watch = std::make_shared<Watch>(m_strand);
+        watch->fd = fd;
+        boost::system::error_code error;
+        watch->descriptor.assign(fd, error);
+        if (error) {
+            m_watches.erase(fd);
+            return nullptr;
+        }
+    }
+    return watch;
+}
+
+// curl's first report of a socket it did not open through us (the resolver's wake-up pair)
+// replaces any watch under that number: curl may have closed the earlier one unannounced.
+void HttpClient::Engine::watch_socket(curl_socket_t fd, int what, bool first_report) {
+    auto found = m_watches.find(fd);
+    if (first_report && found != m_watches.end() && !found->second->owned)
+        forget_socket(fd);
+    auto watch = register_socket(fd);
+    if (!watch)
+        return;
+    if (first_report)
+        curl_multi_assign(m_multi, fd, watch.get());
+    watch->wanted = what;
+    arm(watch);
+}
+
+// curl no longer waits on the socket; an owned one stays registered for its next transfer.
+// Its queued waits are called off, so an idle connection keeps no work pending in the run time.
+void HttpClient::Engine::unwatch_socket(curl_socket_t fd) {
+    auto found = m_watches.find(fd);
+    if (found == m_watches.end())
+        return;
+    auto& watch = *found->second;
+    if (!watch.owned)
+        return forget_socket(fd);
+    watch.wanted = 0;
+    if (watch.reading || watch.writing) {
+        boost::system::error_code ignored;
+        watch.descriptor.cancel(ignored);
+        watch.reading = watch.writing = false;
+        ++watch.round;
+    }
+}
+
+void HttpClient::Engine::forget_socket(curl_socket_t fd) {
+    auto found = m_watches.find(fd);
+    if (found == m_watches.end())
+        return;
+    found->second->gone = true;
+    found->second->descriptor.release();
+    m_watches.erase(found);
+}
+
+// Queuing a wait on an idle direction re-arms the socket with the reactor, which then reports
+// readiness that is already there, so no event between two waits is lost.
+void HttpClient::Engine::arm(const std::shared_ptr<Watch>& watch) {
+    if ((watch->wanted & CURL_POLL_IN) && !watch->reading) {
+        watch->reading = true;
+        wait(watch, asio::posix::descriptor_base::wait_read);
+    }
+    if ((watch->wanted & CURL_POLL_OUT) && !watch->writing) {
+        watch->writing = true;
+        wait(watch, asio::posix::descriptor_base::wait_write);
+    }
+}
+
+void HttpClient::Engine::wait(const std::shared_ptr<Watch>& watch,
+                              asio::posix::descriptor_base::wait_type type) {
+    watch->descriptor.async_wait(type, [weak = weak_from_this(), watch, type,
+                                        round = watch->round](boost::system::error_code error) {
+        auto engine = weak.lock();
+        if (!engine || round != watch->round)
+            return;
+        bool reading = type == asio::posix::descriptor_base::wait_read;
+        (reading ? watch->reading : watch->writing) = false;
+        if (error || watch->gone)
+            return;
+        engine->act(watch, reading ? CURL_CSELECT_IN : CURL_CSELECT_OUT);
+    });
+}
+
+void HttpClient::Engine::act(const std::shared_ptr<Watch>& watch, int direction) {
+    int wanted = 0;
+    if (watch->wanted & CURL_POLL_IN)
+        wanted |= CURL_CSELECT_IN;
+    if (watch->wanted & CURL_POLL_OUT)
+        wanted |= CURL_CSELECT_OUT;
+    direction &= wanted;
+    if (direction != 0) {
+        FlagScope after_event(m_after_event, true);
+        int running = 0;
+        curl_multi_socket_action(m_multi, watch->fd, direction, &running);
+        collect_finished();
+    }
+    if (!watch->gone)
+        arm(watch);
+}
+
+void HttpClient::Engine::on_timeout() {
+    int running = 0;
+    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    collect_finished();
+}
+
+void HttpClient::Engine::collect_finished() {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+        if (message->msg == CURLMSG_DONE)
+            finish(message->easy_handle, message->data.result);
+    }
+}
+
+void HttpClient::Engine::finish(CURL* easy, CURLcode code) {
+    curl_multi_remove_handle(m_multi, easy);
+    auto found = m_transfers.find(easy);
+    if (found == m_transfers.end())
+        return;
+    auto transfer = std::move(found->second);
+    m_transfers.erase(found);
+
+    if (code != CURLE_OK) {
+        auto awaiter = std::move(transfer->awaiter);
+        auto failure = failure_of(code, transfer->head_received, transfer->curl_error);
+        if (failure.cause == HttpCause::certificate &&
+            m_options.certificates == CertificateCheck::verify_or_pinned)
+            failure.certificate_fingerprint =
+                trust_for(http_host_of(transfer->request.url).value_or("")).refused_fingerprint;
+        release(std::move(transfer));
+        return complete(std::move(awaiter), std::move(failure), resumption());
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (is_redirect(status) && follow_redirect(transfer))
+        return;
+    char* content_type = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &content_type);
+    HttpReply reply = std::move(transfer->reply);
+    reply.status = status;
+    reply.content_type = content_type != nullptr ? content_type : "";
+    auto awaiter = std::move(transfer->awaiter);
+    release(std::move(transfer));
+    complete(std::move(awaiter), std::move(reply), resumption());
+}
+
+Resumption HttpClient::Engine::resumption() const {
+    return m_after_event && m_transfers.empty() ? Resumption::here : Resumption::deferred;
+}
+
+// Only the NAS itself may send a request elsewhere (http to https, another port), so the
+// session id and token in it never reach another host.
+bool HttpClient::Engine::follow_redirect(std::unique_ptr<Transfer>& transfer) {
+    if (transfer->redirects >= max_redirects)
+        return false;
+    char* location = nullptr;
+    if (curl_easy_getinfo(transfer->easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
+        location == nullptr)
+        return false;
+    std::string target = location;
+    auto from = http_host_of(transfer->request.url);
+    auto to = http_host_of(target);
+    if (!from || !to || *from != *to)
+        return false;
+    transfer->request.url = std::move(target);
+    curl_easy_setopt(transfer->easy, CURLOPT_URL, transfer->request.url.c_str());
+    transfer->reply = HttpReply{};
+    transfer->head_received = false;
+    ++transfer->redirects;
+    add(std::move(transfer));
+    return true;
+}
+
+// A handle is reused: a new one costs its buffers' allocation for every request.
+CURL* HttpClient::Engine::take_handle() {
+    if (m_spare_handles.empty())
+        return curl_easy_init();
+    CURL* easy = m_spare_handles.back();
+    m_spare_handles.pop_back();
+    return easy;
+}
+
+void HttpClient::Engine::release(std::unique_ptr<Transfer> transfer) {
+    curl_slist_free_all(transfer->headers);
+    if (transfer->easy == nullptr)
+        return;
+    if (m_spare_handles.size() >= max_spare_handles)
+        return curl_easy_cleanup(transfer->easy);
+    // Nothing of this request's settings, addresses or callbacks stays with the handle.
+    curl_easy_reset(transfer->easy);
+    m_spare_handles.push_back(transfer->easy);
+}
+
+// Every client's transfers run on the network thread: one thread handles all socket events, and
+// a caller that runs there too goes on without a hand-off between threads.
+HttpClient::HttpClient(HttpClientOptions options)
+    : m_options(std::move(options)),
+      m_engine(std::make_shared<Engine>(network_executor(), m_options)) {}
+
+HttpClient::~HttpClient() = default;
+
+// The initiation (which holds a counted reference to the engine) is a named object, moved in:
+// g++ 12 destroys an initiation passed to async_initiate as a temporary twice (the sanitizer
+// build reports a use after free; the plain build silently corrupts the engine's count). Other
+// temporaries in a co_await expression are sound.
+asio::awaitable<HttpOutcome> HttpClient::send(HttpRequest request) {
+    // The caller's run time must not run out of work while its request is on the network thread.
+    asio::any_io_executor caller = co_await asio::this_coro::executor;
+    asio::any_io_executor executor =
+        asio::prefer(caller, asio::execution::outstanding_work.tracked);
+    auto engine = m_engine;
+    auto initiation = [engine, executor](auto handler, HttpRequest request) {
+        asio::dispatch(engine->strand(),
+                       [engine, request = std::move(request),
+                        awaiter = Awaiter{executor, Completion(std::move(handler))}]() mutable {
+                           engine->start(std::move(request), std::move(awaiter));
+                       });
+    };
+    HttpOutcome outcome =
+        co_await asio::async_initiate<const asio::use_awaitable_t<>, void(HttpOutcome)>(
+            std::move(initiation), asio::use_awaitable, std::move(request));
+    co_return outcome;
+}
+
+} // namespace orvane
