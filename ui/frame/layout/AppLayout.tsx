@@ -2,6 +2,7 @@ import { Outlet } from "react-router";
 import { useAudioStore } from "../../media/audioStore";
 import { useConnectionStore } from "../../servers/connectionStore";
 import { ServerRack } from "../../servers/ServerRack";
+import { NasBusyBanner } from "../nasActivity/NasBusyBanner";
 import { NoticeToasts } from "../notices/NoticeToasts";
 import { TitleBar } from "../titlebar/TitleBar";
 import { AppFooter } from "./AppFooter";
@@ -37,6 +38,7 @@ export function AppLayout() {
         <div className="app-layout__glow" />
       </div>
       <TitleBar />
+      <NasBusyBanner />
       <div className="app-layout__body">
         <ServerRack />
         <NavSidebar />
