@@ -3,6 +3,8 @@ import { Navigate, Route, Routes } from "react-router";
 import { AppLayout } from "./layout/AppLayout";
 import { EmptyState } from "./layout/EmptyState";
 import { DashboardScreen } from "../monitor/DashboardScreen";
+import { DockerScreen } from "../packages/docker/DockerScreen";
+import { PackagesScreen } from "../packages/PackagesScreen";
 import { NasAccountScreen } from "../servers/NasAccountScreen";
 
 export interface ScreenRoute {
@@ -21,8 +23,8 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: "media", element: <EmptyState /> },
   { path: "monitor", element: <EmptyState /> },
   { path: "users", element: <EmptyState /> },
-  { path: "packages", element: <EmptyState /> },
-  { path: "docker", element: <EmptyState /> },
+  { path: "packages", element: <PackagesScreen /> },
+  { path: "docker", element: <DockerScreen /> },
   { path: "logs", element: <EmptyState /> },
   { path: "settings", element: <NasAccountScreen /> },
 ];

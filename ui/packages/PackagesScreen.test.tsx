@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { mockInvoke, type CommandHandlers, type InvokeMock } from "../frame/commands";
 import { renderFrame } from "../frame/testing/renderFrame";
 import { PackagesScreen } from "./PackagesScreen";
-import type { InstalledPackage } from "./packageTypes";
+import type { InstalledPackage, PackageActionReply } from "./packageTypes";
 
 function installed(id: string, running: boolean, path = `/volume2/@appstore/${id}`): InstalledPackage {
   const status = running ? "running" : "stop";
@@ -110,7 +110,7 @@ describe("the Packages screen", () => {
   });
 
   test("installs a catalogue entry on the volume the installed packages live on", async () => {
-    let resolveInstall!: (reply: unknown) => void;
+    let resolveInstall!: (reply: PackageActionReply) => void;
     show({
       package_list_installed: () => ({ success: true, data: { packages: [installed("TextEditor", true)] } }),
       package_install: () => new Promise((resolve) => (resolveInstall = resolve)),

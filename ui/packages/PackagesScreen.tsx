@@ -1,8 +1,17 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from "react";
 import { AlertCircle, LayoutGrid, LoaderCircle, Package, RefreshCw, Search } from "lucide-react";
 import { useDialog } from "../frame/dialog/useDialog";
+import { useNasActivity } from "../frame/nasActivity/nasActivityStore";
+import { notify } from "../frame/notices/noticeStore";
 import { packagesBackend } from "./backend";
-import { idleInstall, installBusy, installFlow, installingId } from "./installFlow";
+import {
+  idleInstall,
+  installBusy,
+  installFlow,
+  installHoldingTheNas,
+  installingId,
+  installProgressFrom,
+} from "./installFlow";
 import { installArgs, installConfirmDialog, installReport, startStopReport, uninstallConfirmDialog, uninstallReport } from "./packageActions";
 import { PackageCard, ServerPackageCard } from "./PackageCards";
 import {
@@ -23,7 +32,6 @@ import {
   shownName,
 } from "./packageRules";
 import type { CatalogPackage, InstalledPackage } from "./packageTypes";
-import { useInstallProgress } from "./useInstallProgress";
 import { usePackageLists } from "./usePackageLists";
 import "./Packages.css";
 
@@ -44,13 +52,20 @@ export function PackagesScreen() {
   const [actionLoading, setActionLoading] = useState<string | null>(null);
   const [flow, dispatch] = useReducer(installFlow, idleInstall);
   const { showDialog, DialogComponent } = useDialog();
-  const progress = useInstallProgress(flow.kind === "installing");
+  const activity = useNasActivity((s) => s.answer);
+  const shown = useRef(true);
 
   useEffect(() => refreshAll(), [refreshAll]);
+  useEffect(() => {
+    shown.current = true;
+    return () => {
+      shown.current = false;
+    };
+  }, []);
 
-  // An install that was started before the screen was last shown: once the backend no longer
+  // An install that was started before the screen was last shown: once the NAS no longer
   // reports it, the lists are read again.
-  const outsideInstall = flow.kind === "idle" && progress !== null ? progress.id : null;
+  const outsideInstall = flow.kind === "idle" ? installHoldingTheNas(activity) : null;
   const lastOutside = useRef<string | null>(null);
   useEffect(() => {
     if (lastOutside.current !== null && outsideInstall === null) refreshAll();
@@ -117,6 +132,18 @@ export function PackagesScreen() {
       if (result.ok) console.log("[Packages] Install result:", result.reply);
       else console.warn("[Packages] Install error:", result.error);
       const report = installReport(entry, result);
+      if (!shown.current) {
+        // The install outlived the screen: its outcome goes to the frame's notices instead.
+        if (report.dialog) {
+          const { title, message, variant } = report.dialog;
+          notify(
+            variant === "danger"
+              ? { kind: "error", text: `${title}: ${message.split("\n")[0]}` }
+              : { kind: "success", text: message },
+          );
+        }
+        return;
+      }
       if (report.reload) await fetchInstalled();
       dispatch({ type: "done", report });
       setActionLoading(null);
@@ -128,6 +155,7 @@ export function PackagesScreen() {
 
   const anyLoading = lists.loading || lists.catalogueLoading;
   const installingNow = installingId(flow) ?? outsideInstall;
+  const progress = installingNow === null ? null : installProgressFrom(activity, installingNow);
 
   return (
     <div className="packages">

@@ -1,10 +1,11 @@
 // The install of one catalogue package as the screen follows it: asked, confirmed, under way
 // (with what the backend reports of its progress), then settled with a report. The NAS installs
 // one package at a time for this program, so a second install is not offered while one runs.
+import type { NasActivityAnswer } from "../frame/nasActivity/nasActivity";
 import type { ActionReport } from "./packageActions";
 import type { CatalogPackage } from "./packageTypes";
 
-/** How far the backend's install has come, as `package_install_progress` reports it. */
+/** How far the backend's install has come, as the NAS activity record reports it. */
 export interface InstallProgress {
   id: string;
   /** waiting: queued behind another command that holds the NAS; the others are the install's steps. */
@@ -14,6 +15,25 @@ export interface InstallProgress {
   polls_max: number;
   /** The download's progress as the NAS gave it (0–100); null when it gave none. */
   percent: number | null;
+}
+
+/**
+ * The progress of the install of `id` from what holds the NAS: its own record, or "waiting"
+ * while another command holds the NAS; null before anything is known.
+ */
+export function installProgressFrom(answer: NasActivityAnswer | null, id: string): InstallProgress | null {
+  if (answer === null) return null;
+  const holder = answer.holder;
+  if (holder?.command === "package_install" && holder.subject === id) {
+    const stage = holder.stage === "downloading" || holder.stage === "installing" ? holder.stage : "starting";
+    return { id, stage, poll: holder.step, polls_max: holder.steps, percent: holder.percent };
+  }
+  return { id, stage: "waiting", poll: 0, polls_max: 0, percent: null };
+}
+
+/** The package that an install holding the NAS works on, if one does. */
+export function installHoldingTheNas(answer: NasActivityAnswer | null): string | null {
+  return answer?.holder?.command === "package_install" ? answer.holder.subject : null;
 }
 
 export type InstallFlow =

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { mockInvoke, type CommandHandlers, type InvokeMock } from "../../frame/commands";
 import { renderFrame } from "../../frame/testing/renderFrame";
 import { DockerScreen } from "./DockerScreen";
+import type { ContainerListReply } from "./dockerTypes";
 
 const list = {
   success: true,
@@ -96,7 +97,7 @@ describe("the Docker screen", () => {
   });
 
   test("the service coming back switches the view back", async () => {
-    let reply: unknown = { success: false, error: { code: 102 } };
+    let reply: ContainerListReply = { success: false, error: { code: 102 } };
     show({ docker_list: () => reply });
     await settle();
     expect(screen.getByText("Docker Not Available")).toBeInTheDocument();
