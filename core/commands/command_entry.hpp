@@ -90,6 +90,14 @@ template <class... P> struct Parameters {
 
     using Slots = decltype(slots_of(std::make_index_sequence<slot_count>{}));
     using Arguments = decltype(arguments_of(std::make_index_sequence<sizeof...(P) - slot_count>{}));
+
+    template <std::size_t... I>
+    static constexpr bool slot_among_arguments(std::index_sequence<I...>) {
+        return (SlotTraits<std::remove_cvref_t<std::tuple_element_t<I, Arguments>>>::is_slot ||
+                ...);
+    }
+    static_assert(!slot_among_arguments(std::make_index_sequence<std::tuple_size_v<Arguments>>{}),
+                  "a handler takes its slots before its arguments");
 };
 
 template <class Handler> struct Shape;

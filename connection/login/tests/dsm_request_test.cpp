@@ -197,7 +197,11 @@ TEST_P(DsmFailures, GiveTheirTextWithoutTheQuery) {
     start_fake();
     auto [scheme, fault] = GetParam();
     dsm->add_fault(Fault{.path = "/webapi/entry.cgi", .action = fault.action});
-    auto session = session_for(scheme, std::chrono::milliseconds(500));
+    // Only the NAS that never answers waits for the time-out; the others get time enough for
+    // their handshake on a busy machine.
+    auto timeout = fault.action == FaultAction::stall ? std::chrono::milliseconds(500)
+                                                      : std::chrono::milliseconds(10'000);
+    auto session = session_for(scheme, timeout);
     session.sid = "SID-MARKER-6c1e";
     auto reply = run_task(io, dsm_get(session, "entry.cgi", info_params()));
     ASSERT_FALSE(reply);

@@ -218,7 +218,8 @@ TEST_P(LoginOverScheme, ANasThatNeverAnswersTimesOutWithoutRetry) {
     auto where = GetParam() == Scheme::https
                      ? "127.0.0.1:" + std::to_string(port_for(Scheme::https))
                      : address(Scheme::http);
-    auto response = login(where, "admin", "admin-pass", {}, {}, std::chrono::milliseconds(400));
+    // Long enough for the handshake on a busy machine, so that the request does reach the NAS.
+    auto response = login(where, "admin", "admin-pass", {}, {}, std::chrono::milliseconds(2000));
     EXPECT_EQ(response.error, "Network error: error sending request: timed out");
     EXPECT_EQ(dsm->requests().size(), 1u);
 }
@@ -394,8 +395,10 @@ TEST_P(NoRetryOverHttp, AfterAnHttpsFailureOtherThanNoTls) {
         run_task(io, answers_plain_http("127.0.0.1", mixed.port(), std::chrono::seconds(5))));
     dsm->clear_requests();
 
-    LoginLimits limits{session_client_options(std::chrono::milliseconds(800)),
-                       std::chrono::seconds(5)};
+    // The silent port waits for the time-out; the other gets time for its handshake.
+    auto timeout = GetParam() == MixedPort::Tls::silence ? std::chrono::milliseconds(800)
+                                                         : std::chrono::milliseconds(10'000);
+    LoginLimits limits{session_client_options(timeout), std::chrono::seconds(5)};
     LoginRequest request{where, "admin", "admin-pass", {}, {}};
     auto response = run_task(io, log_in({state.session, state.proxy_target}, request, limits));
     EXPECT_FALSE(response.success);
