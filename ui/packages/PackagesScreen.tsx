@@ -14,6 +14,7 @@ import {
 } from "./installFlow";
 import { installArgs, installConfirmDialog, installReport, startStopReport, uninstallConfirmDialog, uninstallReport } from "./packageActions";
 import { PackageCard, ServerPackageCard } from "./PackageCards";
+import { StatTiles } from "./StatTiles";
 import {
   categories,
   catalogueName,
@@ -228,20 +229,7 @@ export function PackagesScreen() {
 
       {tab === "installed" ? (
         <>
-          <div className="packages__stats">
-            <div className="packages__stat">
-              <span className="packages__stat-value">{stats.total}</span>
-              <span className="packages__stat-label">Total</span>
-            </div>
-            <div className="packages__stat packages__stat--running">
-              <span className="packages__stat-value">{stats.running}</span>
-              <span className="packages__stat-label">Running</span>
-            </div>
-            <div className="packages__stat packages__stat--stopped">
-              <span className="packages__stat-value">{stats.stopped}</span>
-              <span className="packages__stat-label">Stopped</span>
-            </div>
-          </div>
+          <StatTiles block="packages" counts={stats} />
           <div className="packages__list">
             {sections.running.length > 0 && (
               <div className="packages__section-label">Running ({sections.running.length})</div>

@@ -2,11 +2,8 @@
 // scenario: a catalogue package installed in its three steps, with its progress shown while the
 // install holds the NAS; a package stopped, started and uninstalled; the containers listed with
 // their CPU and memory, one inspected, stopped, started and restarted.
-import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fakeDsmBinary, launchProgram, repoRoot, startService, type Program, type Service } from '../harness/index.js';
-
-const demoScenario = path.join(repoRoot, 'tests', 'fake_dsm', 'demo_scenario.json');
+import { logInThroughRack, startDemoNas, type Program, type Service } from '../harness/index.js';
 
 interface LoggedRequest {
   sequence: number;
@@ -76,7 +73,7 @@ describe('the Packages and Docker screens', () => {
   }
 
   async function isRunning(id: string): Promise<boolean> {
-    return (await (await packageCard(id)).getAttribute('class')).includes('package-card--running');
+    return ((await (await packageCard(id)).getAttribute('class')) ?? '').includes('package-card--running');
   }
 
   async function containerCard(name: string) {
@@ -84,40 +81,14 @@ describe('the Packages and Docker screens', () => {
   }
 
   async function containerRunning(name: string): Promise<boolean> {
-    return (await (await containerCard(name)).getAttribute('class')).includes('docker-card--running');
+    return ((await (await containerCard(name)).getAttribute('class')) ?? '').includes('docker-card--running');
   }
 
   beforeAll(async () => {
-    const started = await startService(fakeDsmBinary, {
-      args: ['--scenario', demoScenario, '--only', 'http'],
-      ready: /"http":\s*(\d+)/,
-    });
+    const started = await startDemoNas();
     nas = started.service;
-    nasUrl = `http://127.0.0.1:${started.ready[1]}`;
-
-    const first = await launchProgram({ label: 'packages' });
-    const saved = [
-      {
-        id: 'nas-1760000000001',
-        name: 'Atelier',
-        host: '127.0.0.1',
-        port: Number(started.ready[1]),
-        protocol: 'http',
-        username: 'demo',
-        password: 'demo-password',
-        model: 'DS923+',
-        dsm_version: null,
-        serial: null,
-        status: 'offline',
-        is_admin: true,
-        updatedAt: new Date().toISOString(),
-      },
-    ];
-    await first.invoke('secure_save', { userUid: 'local-desktop', key: 'nas_connections', data: JSON.stringify(saved) });
-    program = await first.restart();
-    const card = await program.browser.$('[role="button"][aria-label="Atelier"]');
-    await card.waitForExist({ timeout: 30_000 });
-    await card.click();
+    nasUrl = started.url;
+    program = await logInThroughRack(started, 'packages');
     await waitForText(/Synology DS923\+/);
   });
 

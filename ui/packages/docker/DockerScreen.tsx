@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { AlertCircle, Box, RefreshCw, Search } from "lucide-react";
 import { dockerBackend } from "../backend";
+import { StatTiles } from "../StatTiles";
 import { ContainerCard } from "./ContainerCard";
 import { ContainerDetails } from "./ContainerDetails";
 import {
@@ -116,20 +117,7 @@ export function DockerScreen() {
           </div>
         )}
 
-        <div className="docker__stats">
-          <div className="docker__stat">
-            <span className="docker__stat-value">{stats.total}</span>
-            <span className="docker__stat-label">Total</span>
-          </div>
-          <div className="docker__stat docker__stat--running">
-            <span className="docker__stat-value">{stats.running}</span>
-            <span className="docker__stat-label">Running</span>
-          </div>
-          <div className="docker__stat docker__stat--stopped">
-            <span className="docker__stat-value">{stats.stopped}</span>
-            <span className="docker__stat-label">Stopped</span>
-          </div>
-        </div>
+        <StatTiles block="docker" counts={stats} />
 
         <div className="docker__list">
           {sections.running.length > 0 && <div className="docker__section-label">Running ({sections.running.length})</div>}
