@@ -4,37 +4,45 @@
 
 #include "connection/dsm/nas_session.hpp"
 #include "core/commands/command_result.hpp"
+#include "photos/photo_requests.hpp"
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace orvane {
 
-boost::asio::awaitable<CommandResult> photo_list(SessionSlot session, nlohmann::json request);
+// Browsing (photo_browse.cpp)
+boost::asio::awaitable<CommandResult> photo_list(SessionSlot session, PhotoListRequest request);
 boost::asio::awaitable<CommandResult> photo_count(SessionSlot session, std::optional<bool> shared);
-boost::asio::awaitable<CommandResult> photo_search(SessionSlot session, nlohmann::json request);
+boost::asio::awaitable<CommandResult> photo_search(SessionSlot session, PhotoSearchRequest request);
 boost::asio::awaitable<CommandResult> photo_list_albums(SessionSlot session,
-                                                        nlohmann::json request);
+                                                        PhotoAlbumsRequest request);
+
+// Albums of the personal space (photo_albums.cpp)
 boost::asio::awaitable<CommandResult> photo_create_album(SessionSlot session, std::string name);
 boost::asio::awaitable<CommandResult> photo_rename_album(SessionSlot session,
-                                                         nlohmann::json request);
+                                                         PhotoAlbumNameRequest request);
 boost::asio::awaitable<CommandResult> photo_delete_album(SessionSlot session, std::int64_t id);
 boost::asio::awaitable<CommandResult> photo_add_to_album(SessionSlot session,
-                                                         nlohmann::json request);
+                                                         PhotoAlbumItemsRequest request);
 boost::asio::awaitable<CommandResult> photo_remove_from_album(SessionSlot session,
-                                                              nlohmann::json request);
+                                                              PhotoAlbumItemsRequest request);
+
+// Items (photo_items.cpp)
 boost::asio::awaitable<CommandResult> photo_delete_items(SessionSlot session,
-                                                         nlohmann::json request);
-boost::asio::awaitable<CommandResult> photo_get_info(SessionSlot session, nlohmann::json request);
-boost::asio::awaitable<CommandResult> photo_set_rating(SessionSlot session, nlohmann::json request);
-boost::asio::awaitable<CommandResult> photo_share_link(SessionSlot session, nlohmann::json request);
+                                                         PhotoItemsRequest request);
+boost::asio::awaitable<CommandResult> photo_get_info(SessionSlot session, PhotoItemsRequest request);
+boost::asio::awaitable<CommandResult> photo_set_rating(SessionSlot session,
+                                                       PhotoRatingRequest request);
+boost::asio::awaitable<CommandResult> photo_share_link(SessionSlot session,
+                                                       PhotoItemsRequest request);
+
+// Pictures and downloads (photo_thumbnail.cpp, photo_download_url.cpp)
 boost::asio::awaitable<CommandResult> photo_get_thumbnail(SessionSlot session,
-                                                          nlohmann::json request);
+                                                          PhotoThumbnailRequest request);
 boost::asio::awaitable<CommandResult> photo_download_url(SessionSlot session,
-                                                         nlohmann::json request);
+                                                         PhotoItemsRequest request);
 
 } // namespace orvane

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libboost1.81-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libbrotli-dev
   libwebkit2gtk-4.1-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libjpeg-dev zlib1g-dev
   xvfb xauth webkit2gtk-driver openbox iproute2 python3 python3-cryptography
   ffmpeg clang-16 libfuzzer-16-dev
   nodejs npm

@@ -10,11 +10,17 @@ bool stays_as_is(unsigned char byte) {
            (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' || byte == '.' || byte == '_';
 }
 
-void append_encoded(std::string& out, std::string_view text) {
+enum class Space { percent, plus };
+
+void append_encoded(std::string& out, std::string_view text, Space space = Space::percent) {
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         if (stays_as_is(byte)) {
             out.push_back(c);
+            continue;
+        }
+        if (byte == ' ' && space == Space::plus) {
+            out.push_back('+');
             continue;
         }
         out.push_back('%');
@@ -28,6 +34,13 @@ std::string form_encode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     append_encoded(out, text);
+    return out;
+}
+
+std::string url_form_encode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_encoded(out, text, Space::plus);
     return out;
 }
 

@@ -14,6 +14,10 @@ using DsmParams = std::unordered_map<std::string, std::string>;
 // other byte becomes "%" and two upper-case hexadecimal digits.
 std::string form_encode(std::string_view text);
 
+// application/x-www-form-urlencoded as the URL Standard serialises it: the same, but a space is
+// written "+". For addresses that a browser or another client reads back.
+std::string url_form_encode(std::string_view text);
+
 // The pairs joined by "&", each key and value encoded by form_encode.
 std::string form_encode(const DsmParams& params);
 

@@ -138,6 +138,19 @@ HttpFailure failure_of(CURLcode code, bool head_received, std::string_view curl_
     return HttpFailure{stage, cause, std::move(description)};
 }
 
+// "32 MB" for a cap of 32 MiB; bytes when it is no whole number of them.
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t mega = 1024 * 1024;
+    if (bytes >= mega && bytes % mega == 0)
+        return std::to_string(bytes / mega) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
+HttpFailure too_large(std::size_t cap) {
+    return HttpFailure{HttpStage::reading_body, HttpCause::too_large,
+                       "the reply is larger than " + size_text(cap)};
+}
+
 bool is_redirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -238,6 +251,7 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
         HttpRequest request;
         HttpReply reply;
         bool head_received = false;
+        bool too_large = false;
         int redirects = 0;
         // curl's own text; it may name the host and is only ever inspected.
         char curl_error[CURL_ERROR_SIZE] = {};
@@ -390,6 +404,10 @@ bool HttpClient::Engine::configure(Transfer& transfer) {
         // The bundle replaces the system's authorities, the folder of them included.
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
+    if (request.max_body_bytes)
+        // A declared length past the cap is refused before the body comes.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(*request.max_body_bytes));
     if (m_options.connect_timeout)
         curl_easy_setopt(
             easy, CURLOPT_CONNECTTIMEOUT_MS,
@@ -413,11 +431,13 @@ bool HttpClient::Engine::configure(Transfer& transfer) {
 
 // One limit covers the request with all its redirect hops.
 bool HttpClient::Engine::set_remaining_time(Transfer& transfer) {
-    if (!m_options.total_timeout)
+    auto limit = transfer.request.total_timeout ? transfer.request.total_timeout
+                                                : m_options.total_timeout;
+    if (!limit)
         return true;
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - transfer.started);
-    auto remaining = *m_options.total_timeout - elapsed;
+    auto remaining = *limit - elapsed;
     if (remaining.count() <= 0)
         return false;
     curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
@@ -522,7 +542,13 @@ void HttpClient::Engine::on_timer_expired() {
 }
 
 size_t HttpClient::Engine::on_body(char* data, size_t size, size_t count, void* transfer) {
-    static_cast<Transfer*>(transfer)->reply.body.append(data, size * count);
+    auto* self = static_cast<Transfer*>(transfer);
+    const auto& cap = self->request.max_body_bytes;
+    if (cap && self->reply.body.size() + size * count > *cap) {
+        self->too_large = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    self->reply.body.append(data, size * count);
     return size * count;
 }
 
@@ -699,6 +725,9 @@ void HttpClient::Engine::finish(CURL* easy, CURLcode code) {
     if (code != CURLE_OK) {
         auto awaiter = std::move(transfer->awaiter);
         auto failure = failure_of(code, transfer->head_received, transfer->curl_error);
+        if ((transfer->too_large || code == CURLE_FILESIZE_EXCEEDED) &&
+            transfer->request.max_body_bytes)
+            failure = too_large(*transfer->request.max_body_bytes);
         if (failure.cause == HttpCause::certificate &&
             m_options.certificates == CertificateCheck::verify_or_pinned)
             failure.certificate_fingerprint =
@@ -708,7 +737,8 @@ void HttpClient::Engine::finish(CURL* easy, CURLcode code) {
     }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    if (is_redirect(status) && follow_redirect(transfer))
+    if (is_redirect(status) && transfer->request.redirects == Redirects::same_host &&
+        follow_redirect(transfer))
         return;
     char* content_type = nullptr;
     curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &content_type);

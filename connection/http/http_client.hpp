@@ -44,11 +44,21 @@ struct HttpHeader {
     std::string value;
 };
 
+enum class Redirects {
+    same_host, // followed to the same host only, with the same method, body and headers
+    none,      // any redirect comes back as the reply
+};
+
 struct HttpRequest {
     HttpMethod method = HttpMethod::get;
     std::string url;  // http or https, query string included
     std::string body; // sent with POST
     std::vector<HttpHeader> headers;
+    // For this request in place of the client's own total time-out.
+    std::optional<std::chrono::milliseconds> total_timeout{};
+    // A longer body ends the request with HttpCause::too_large; none: no cap.
+    std::optional<std::size_t> max_body_bytes{};
+    Redirects redirects = Redirects::same_host;
 };
 
 struct HttpReply {
@@ -74,6 +84,7 @@ enum class HttpCause {
     timeout,
     connection_lost,
     not_http,
+    too_large, // the body is longer than the request's cap
     other,
 };
 
@@ -98,7 +109,8 @@ class HttpClient {
     const HttpClientOptions& options() const { return m_options; }
 
     // Sends the request and reads the whole reply. A redirect is followed only to the same
-    // host, with the same method, body and headers; any other redirect comes back as the reply.
+    // host, with the same method, body and headers, and only when the request allows it; any
+    // other redirect comes back as the reply.
     boost::asio::awaitable<HttpOutcome> send(HttpRequest request);
 
     class Engine;

@@ -158,6 +158,10 @@ Result<std::int64_t> ArgReader<std::int64_t>::read(const Json& value) {
     return arg_text::invalid_type(value, "i64");
 }
 
+Result<std::uint8_t> ArgReader<std::uint8_t>::read(const Json& value) {
+    return read_unsigned<std::uint8_t>(value, "u8");
+}
+
 Result<std::uint16_t> ArgReader<std::uint16_t>::read(const Json& value) {
     return read_unsigned<std::uint16_t>(value, "u16");
 }

@@ -63,6 +63,10 @@ template <> struct ArgReader<std::int64_t> {
     static Result<std::int64_t> read(const nlohmann::json& value);
     static nlohmann::json example() { return 1; }
 };
+template <> struct ArgReader<std::uint8_t> {
+    static Result<std::uint8_t> read(const nlohmann::json& value);
+    static nlohmann::json example() { return 1; }
+};
 template <> struct ArgReader<std::uint16_t> {
     static Result<std::uint16_t> read(const nlohmann::json& value);
     static nlohmann::json example() { return 1; }

@@ -69,8 +69,8 @@ std::variant<Target, int> resolve(const DsmState& state, const ParamMap& params,
     return Target{entry, *api, *method, *version};
 }
 
-nlohmann::json run(DsmState& state, const IncomingRequest& request, const ParamMap& params,
-                   const Target& target, Session* session) {
+ApiAnswer run(DsmState& state, const IncomingRequest& request, const ParamMap& params,
+              const Target& target, Session* session) {
     if (target.entry->access == Access::admin) {
         const Account* account =
             session ? state.scenario().find_account(session->account) : nullptr;
@@ -78,13 +78,15 @@ nlohmann::json run(DsmState& state, const IncomingRequest& request, const ParamM
             return dsm_failure(dsm_error::no_permission);
     }
     ApiCall call{request, params, target.api, target.method, target.version, state, session};
+    if (target.entry->bytes_handler)
+        return target.entry->bytes_handler(call);
     return target.entry->handler(call);
 }
 
 } // namespace
 
-nlohmann::json dispatch_api(DsmState& state, const IncomingRequest& request, const std::string& cgi,
-                            const ParamMap& params) {
+ApiAnswer dispatch_api(DsmState& state, const IncomingRequest& request, const std::string& cgi,
+                       const ParamMap& params) {
     auto resolved = resolve(state, params, &cgi);
     if (auto* code = std::get_if<int>(&resolved))
         return dsm_failure(*code);
@@ -104,7 +106,10 @@ nlohmann::json dispatch_in_session(DsmState& state, const IncomingRequest& reque
     auto resolved = resolve(state, params, nullptr);
     if (auto* code = std::get_if<int>(&resolved))
         return dsm_failure(*code);
-    return run(state, request, params, std::get<Target>(resolved), session);
+    const auto& target = std::get<Target>(resolved);
+    if (target.entry->bytes_handler)
+        return dsm_failure(dsm_error::no_such_api);
+    return std::get<nlohmann::json>(run(state, request, params, target, session));
 }
 
 } // namespace orvane::fake_dsm

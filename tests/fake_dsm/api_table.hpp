@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace orvane::fake_dsm {
@@ -41,6 +42,9 @@ struct ApiCall {
 
 // Answers the whole envelope (dsm_success / dsm_failure).
 using ApiHandler = std::function<nlohmann::json(ApiCall&)>;
+// Answers bytes instead of an envelope (a picture, a file), or an envelope when it refuses.
+using ApiAnswer = std::variant<nlohmann::json, HttpReply>;
+using BytesApiHandler = std::function<ApiAnswer(ApiCall&)>;
 
 struct ApiEntry {
     std::string name{};
@@ -51,6 +55,8 @@ struct ApiEntry {
     Access access = Access::session;
     ApiHandler handler{};
     std::string request_format{}; // API.Info's requestFormat ("JSON"), empty: left out
+    // Set instead of `handler` for an API whose answer is a file; never part of a compound.
+    BytesApiHandler bytes_handler{};
 
     bool served_on(const std::string& cgi) const;
 };
@@ -75,5 +81,6 @@ void register_storage_api(ApiTable& table, const Scenario& scenario);
 void register_package_api(ApiTable& table, const Scenario& scenario);
 void register_package_install_api(ApiTable& table, const Scenario& scenario);
 void register_docker_api(ApiTable& table, const Scenario& scenario);
+void register_photo_apis(ApiTable& table, const Scenario& scenario);
 
 } // namespace orvane::fake_dsm

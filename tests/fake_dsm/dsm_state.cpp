@@ -29,6 +29,7 @@ void DsmState::replace_scenario(Scenario scenario) {
     m_failed_logins.clear();
     m_device_tokens.clear();
     m_live_sections.clear();
+    m_live_objects.clear();
 }
 
 nlohmann::json& DsmState::live_section(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "tests/fake_dsm/api_table.hpp"
 #include "tests/fake_dsm/scenario.hpp"
 
+#include <any>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -46,6 +47,15 @@ class DsmState {
     // APIs that change what later requests see; null when the document has no such section.
     nlohmann::json& live_section(const std::string& name);
 
+    // The same for an API that keeps its changeable state in a type of its own: made by
+    // `make(scenario)` on first use, forgotten with the scenario.
+    template <class T, class Make> T& live_object(const std::string& name, Make make) {
+        auto it = m_live_objects.find(name);
+        if (it == m_live_objects.end())
+            it = m_live_objects.emplace(name, std::make_any<T>(make(m_scenario))).first;
+        return std::any_cast<T&>(it->second);
+    }
+
     bool is_blocked(const std::string& peer) const;
     void record_failed_login(const std::string& peer);
     void forget_failed_logins(const std::string& peer) { m_failed_logins.erase(peer); }
@@ -71,6 +81,7 @@ class DsmState {
     std::map<std::string, FailedLogins> m_failed_logins;
     std::multimap<std::string, std::string> m_device_tokens; // account -> token
     std::map<std::string, nlohmann::json> m_live_sections;
+    std::map<std::string, std::any> m_live_objects;
 };
 
 // Unguessable text for sids, SynoTokens and device tokens.

@@ -2,6 +2,7 @@
 
 #include "tests/fake_dsm/api_dispatch.hpp"
 #include "tests/fake_dsm/dsm_reply.hpp"
+#include "tests/fake_dsm/photo_api.hpp"
 
 #include <openssl/evp.h>
 
@@ -77,9 +78,13 @@ HttpReply route_nas(DsmState& state, const IncomingRequest& request) {
     const auto& path = request.path;
     if (path.starts_with(webapi_prefix) && path.ends_with(".cgi")) {
         auto cgi = path.substr(webapi_prefix.size());
-        return json_reply(state.scenario(),
-                          dispatch_api(state, request, cgi, merged_params(request)));
+        auto answer = dispatch_api(state, request, cgi, merged_params(request));
+        if (auto* bytes = std::get_if<HttpReply>(&answer))
+            return std::move(*bytes);
+        return json_reply(state.scenario(), std::get<nlohmann::json>(answer));
     }
+    if (path.starts_with(photo_sharing_prefix))
+        return photo_sharing_page(state, path.substr(photo_sharing_prefix.size()));
     if (path == "/webman/info.cgi")
         return info_page(state.scenario());
     if (path == "/webman/pingpong.cgi")

@@ -5,6 +5,7 @@ import { EmptyState } from "./layout/EmptyState";
 import { DashboardScreen } from "../monitor/DashboardScreen";
 import { DockerScreen } from "../packages/docker/DockerScreen";
 import { PackagesScreen } from "../packages/PackagesScreen";
+import { PhotosScreen } from "../photos/PhotosScreen";
 import { NasAccountScreen } from "../servers/NasAccountScreen";
 
 export interface ScreenRoute {
@@ -19,7 +20,7 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: undefined, element: <DashboardScreen /> },
   { path: "dashboard", element: <DashboardScreen /> },
   { path: "files", element: <EmptyState /> },
-  { path: "photos", element: <EmptyState /> },
+  { path: "photos", element: <PhotosScreen /> },
   { path: "media", element: <EmptyState /> },
   { path: "monitor", element: <EmptyState /> },
   { path: "users", element: <EmptyState /> },

@@ -1,24 +1,42 @@
-// The photo library's commands. Results typed `unknown` are refined as the screens are built.
-import { command, type CommandTypes, type RequestObject } from "../frame/commands";
+// The photo library's commands: one space's timeline, search, albums, items, thumbnails and
+// download addresses. NAS replies are passed through as the NAS gave them.
+import { command, type CommandTypes } from "../frame/commands";
+import type {
+  PhotoAlbumItemsRequest,
+  PhotoAlbumListData,
+  PhotoAlbumNameRequest,
+  PhotoAlbumsRequest,
+  PhotoCountData,
+  PhotoItemsRequest,
+  PhotoListData,
+  PhotoListRequest,
+  PhotoRatingRequest,
+  PhotoReply,
+  PhotoSearchRequest,
+  PhotoShareReply,
+  PhotoThumbnailRequest,
+} from "./photoTypes";
 
-type Request = { request: RequestObject };
+type Request<T> = { request: T };
 
 export const photoCommands = {
-  photo_list: command<Request>("request"),
-  photo_count: command<{ shared: boolean }>("shared"),
-  photo_search: command<Request>("request"),
-  photo_list_albums: command<Request>("request"),
-  photo_create_album: command<{ name: string }>("name"),
-  photo_rename_album: command<Request>("request"),
-  photo_delete_album: command<{ id: number }>("id"),
-  photo_add_to_album: command<Request>("request"),
-  photo_remove_from_album: command<Request>("request"),
-  photo_delete_items: command<Request>("request"),
-  photo_get_info: command<Request>("request"),
-  photo_set_rating: command<Request>("request"),
-  photo_share_link: command<Request>("request"),
-  photo_get_thumbnail: command<Request>("request"),
-  photo_download_url: command<Request>("request"),
+  photo_list: command<Request<PhotoListRequest>, PhotoReply<PhotoListData>>("request"),
+  photo_count: command<{ shared?: boolean | null }, PhotoReply<PhotoCountData>>("shared"),
+  photo_search: command<Request<PhotoSearchRequest>, PhotoReply<PhotoListData>>("request"),
+  photo_list_albums: command<Request<PhotoAlbumsRequest>, PhotoReply<PhotoAlbumListData>>("request"),
+  photo_create_album: command<{ name: string }, PhotoReply>("name"),
+  photo_rename_album: command<Request<PhotoAlbumNameRequest>, PhotoReply>("request"),
+  photo_delete_album: command<{ id: number }, PhotoReply>("id"),
+  photo_add_to_album: command<Request<PhotoAlbumItemsRequest>, PhotoReply>("request"),
+  photo_remove_from_album: command<Request<PhotoAlbumItemsRequest>, PhotoReply>("request"),
+  photo_delete_items: command<Request<PhotoItemsRequest>, PhotoReply>("request"),
+  photo_get_info: command<Request<PhotoItemsRequest>, PhotoReply<PhotoListData>>("request"),
+  photo_set_rating: command<Request<PhotoRatingRequest>, PhotoReply>("request"),
+  photo_share_link: command<Request<PhotoItemsRequest>, PhotoReply<PhotoShareReply>>("request"),
+  /** A `data:` URL of the picture. */
+  photo_get_thumbnail: command<Request<PhotoThumbnailRequest>, string>("request"),
+  /** The NAS address that downloads the items; it carries the session id. */
+  photo_download_url: command<Request<PhotoItemsRequest>, string>("request"),
 };
 
 declare module "../frame/commands" {

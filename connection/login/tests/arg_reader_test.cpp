@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid value: integer `4294967296`, expected u32"},
         Refusal{"u16_overflow", [] { return failure_of<std::uint16_t>("65536"); },
                 "invalid value: integer `65536`, expected u16"},
+        Refusal{"u8_overflow", [] { return failure_of<std::uint8_t>("256"); },
+                "invalid value: integer `256`, expected u8"},
         Refusal{"fraction_u64", [] { return failure_of<std::uint64_t>("1.5"); },
                 "invalid type: floating point `1.5`, expected u64"},
         Refusal{"whole_float_u64", [] { return failure_of<std::uint64_t>("2.0"); },

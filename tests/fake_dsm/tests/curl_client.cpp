@@ -2,12 +2,30 @@
 
 #include "tests/fake_dsm/params.hpp"
 
+#include <cctype>
+
 namespace orvane::fake_dsm::testing {
 
 namespace {
 
 std::size_t append(char* data, std::size_t size, std::size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+// "Name: value\r\n" -> headers["name"] = "value"
+std::size_t add_header(char* data, std::size_t size, std::size_t count, void* target) {
+    std::string line(data, size * count);
+    auto colon = line.find(':');
+    if (colon != std::string::npos) {
+        std::string name = line.substr(0, colon);
+        for (auto& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of("\r\n") + 1);
+        (*static_cast<std::map<std::string, std::string>*>(target))[name] = value;
+    }
     return size * count;
 }
 
@@ -26,6 +44,8 @@ HttpResult CurlClient::perform(const std::string& url, const std::string* body,
     curl_easy_setopt(m_handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, append);
     curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, &result.body);
+    curl_easy_setopt(m_handle, CURLOPT_HEADERFUNCTION, add_header);
+    curl_easy_setopt(m_handle, CURLOPT_HEADERDATA, &result.headers);
     curl_easy_setopt(m_handle, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeout.count()));
     curl_easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
     // Longer than any test's time-out: a server that never says "100 Continue" fails the test.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <curl/curl.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct HttpResult {
     long status = 0;
     std::string content_type;
     std::string body;
+    std::map<std::string, std::string> headers; // names in lower case
 
     // The body as JSON; discarded when it is not one JSON value.
     nlohmann::json json() const { return nlohmann::json::parse(body, nullptr, false); }

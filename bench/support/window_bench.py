@@ -1,0 +1,187 @@
+"""What the benchmarks that drive the real window share: a network namespace of their own, an
+Xvfb display, WebKitWebDriver, programs started with fresh user folders, and the memory of a
+process tree."""
+
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+
+def first_existing(paths):
+    return next((path for path in paths if os.path.exists(path)), paths[0])
+
+
+def reexec_isolated(script):
+    """Runs `script` again inside a network namespace with only loopback up."""
+    if os.environ.get("ORVANE_BENCH_INSIDE") == "1":
+        subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+        return
+    namespace = ["unshare", "-n"] if os.geteuid() == 0 else ["unshare", "-rn"]
+    env = dict(os.environ, ORVANE_BENCH_INSIDE="1")
+    os.execvpe(namespace[0], namespace + [sys.executable, os.path.abspath(script)] + sys.argv[1:],
+               env)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def start_xvfb(scratch):
+    display_file = os.path.join(scratch, "display")
+    with open(display_file, "w") as out:
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(out.fileno()), "-screen", "0",
+                                 "1600x1000x24", "-nolisten", "tcp", "-noreset"],
+                                pass_fds=(out.fileno(),), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        with open(display_file) as text:
+            number = text.read().strip()
+        if number:
+            return xvfb, ":" + number
+        time.sleep(0.1)
+    raise RuntimeError("Xvfb did not start")
+
+
+def start_driver():
+    port = free_port()
+    driver = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
+            return driver, f"http://127.0.0.1:{port}"
+        except OSError:
+            time.sleep(0.1)
+    raise RuntimeError("WebKitWebDriver did not start")
+
+
+def webdriver(url, method="GET", body=None, timeout=120):
+    data = None if body is None else json.dumps(body).encode()
+    request = urllib.request.Request(url, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+    with urllib.request.urlopen(request, timeout=timeout) as reply:
+        return json.loads(reply.read())["value"]
+
+
+def user_folders(scratch, name):
+    """A fresh HOME with the XDG folders inside it."""
+    home = tempfile.mkdtemp(prefix=f"{name}-", dir=scratch)
+    folders = {key: os.path.join(home, key.lower()) for key in
+               ("HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR")}
+    for folder in folders.values():
+        os.makedirs(folder, mode=0o700)
+    return home, folders
+
+
+def launcher(scratch, name, command, home=None):
+    """The binary the driver starts: notes the start time and process id, then becomes the
+    program, so the process the driver sees is the program itself. With `home`, the program
+    gets the user folders of an earlier launch, and so the data it saved."""
+    if home is None:
+        home, folders = user_folders(scratch, name)
+    else:
+        folders = {key: os.path.join(home, key.lower()) for key in
+                   ("HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                    "XDG_RUNTIME_DIR")}
+    exports = "".join(f"export {key}='{value}'\n" for key, value in folders.items())
+    script = os.path.join(home, "launch.sh")
+    quoted = " ".join(f"'{part}'" for part in command)
+    with open(script, "w") as out:
+        out.write("#!/bin/sh\n" + exports + "export NO_AT_BRIDGE=1\n"
+                  f"date +%s%N > '{home}/start'\necho $$ > '{home}/pid'\n"
+                  f"exec {quoted} \"$@\" > '{home}/stdout' 2> '{home}/stderr'\n")
+    os.chmod(script, 0o755)
+    return script, home
+
+
+class Window:
+    """One WebDriver session of a program started through `launcher`."""
+
+    def __init__(self, driver_url, script, args):
+        session = webdriver(f"{driver_url}/session", "POST", {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"binary": script, "args": args}}}})
+        self.url = f"{driver_url}/session/{session['sessionId']}"
+
+    def run(self, script, *args, timeout=120):
+        return webdriver(f"{self.url}/execute/sync", "POST",
+                         {"script": script, "args": list(args)}, timeout=timeout)
+
+    def run_async(self, script, *args, timeout=300):
+        return webdriver(f"{self.url}/execute/async", "POST",
+                         {"script": script, "args": list(args)}, timeout=timeout)
+
+    def wait_for(self, script, *args, timeout=60, interval=0.05):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            value = self.run(script, *args)
+            if value:
+                return value
+            time.sleep(interval)
+        raise RuntimeError(f"timed out waiting for: {script.strip()[:80]}")
+
+    def set_size(self, width, height):
+        webdriver(f"{self.url}/window/rect", "POST", {"width": width, "height": height})
+
+    def close(self):
+        try:
+            webdriver(self.url, "DELETE")
+        except OSError:
+            pass
+        time.sleep(0.5)
+
+
+def descendants(root):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    tree, queue = [], [root]
+    while queue:
+        pid = queue.pop()
+        tree.append(pid)
+        queue.extend(children.get(pid, []))
+    return tree
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as comm:
+            return comm.read().strip()
+    except OSError:
+        return ""
+
+
+def pss_kib(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as rollup:
+                for line in rollup:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+                        break
+        except OSError:
+            pass
+    return total
+
+
+def stop_all(processes):
+    for process in reversed(processes):
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()

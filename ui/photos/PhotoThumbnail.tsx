@@ -1,0 +1,73 @@
+import { ImageOff, LoaderCircle } from "lucide-react";
+import { useEffect, useState } from "react";
+import type { PhotoSpace, ThumbnailSize } from "./photoTypes";
+import { currentThumbnailKey, queueThumbnail, thumbnailCache } from "./thumbnailService";
+
+export interface PhotoThumbnailProps {
+  id: number;
+  /** The item's thumbnail cache key; none when the NAS has made no thumbnail for this size. */
+  cacheKey?: string;
+  space: PhotoSpace;
+  size?: ThumbnailSize;
+  alt: string;
+  className?: string;
+  passphrase?: string;
+}
+
+type Shown = { kind: "loading" } | { kind: "failed" } | { kind: "picture"; source: string };
+
+/** One thumbnail, fetched while it is on the page and dropped when it leaves before it started. */
+export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className, passphrase }: PhotoThumbnailProps) {
+  const key = id && cacheKey ? currentThumbnailKey({ space, id, size, cacheKey }) : null;
+  const [shown, setShown] = useState<Shown>(() => {
+    const cached = key ? thumbnailCache.get(key) : undefined;
+    return cached ? { kind: "picture", source: cached } : key ? { kind: "loading" } : { kind: "failed" };
+  });
+
+  useEffect(() => {
+    if (!key || !cacheKey) {
+      setShown({ kind: "failed" });
+      return;
+    }
+    const cached = thumbnailCache.get(key);
+    if (cached) {
+      setShown({ kind: "picture", source: cached });
+      return;
+    }
+    setShown({ kind: "loading" });
+    let current = true;
+    const job = queueThumbnail({ space, id, size, cacheKey, passphrase });
+    job.promise.then(
+      (source) => {
+        if (!current) return;
+        thumbnailCache.store(key, source);
+        setShown({ kind: "picture", source });
+      },
+      () => {
+        if (current) setShown({ kind: "failed" });
+      },
+    );
+    return () => {
+      current = false;
+      job.withdraw();
+    };
+  }, [key, cacheKey, space, id, size, passphrase]);
+
+  const large = size === "xl";
+  const classes = ["photos__thumb", className].filter(Boolean).join(" ");
+  if (shown.kind === "picture") {
+    return <img className={classes} src={shown.source} alt={alt} draggable={false} />;
+  }
+  if (shown.kind === "failed") {
+    return (
+      <div className={`${classes} photos__thumb-fallback`} role="img" aria-label={alt}>
+        <ImageOff size={large ? 42 : 24} aria-hidden="true" />
+      </div>
+    );
+  }
+  return (
+    <div className={`${classes} photos__thumb-loading`} role="img" aria-label={`${alt} (loading)`}>
+      <LoaderCircle className="photos__spin photos__spin--thumb" size={large ? 30 : 18} aria-hidden="true" />
+    </div>
+  );
+}

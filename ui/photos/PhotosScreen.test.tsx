@@ -1,0 +1,156 @@
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { afterAll, afterEach, beforeAll, describe, expect, test } from "vitest";
+import { mockInvoke, type InvokeMock } from "../frame/commands";
+import { makeNas, renderFrame } from "../frame/testing/renderFrame";
+import { PhotosScreen } from "./PhotosScreen";
+import type { DsmPhotoEntry, PhotoListRequest, PhotoThumbnailRequest } from "./photoTypes";
+import { thumbnailCache } from "./thumbnailService";
+
+// jsdom lays nothing out: give the timeline a size so that the virtualiser has rows to show.
+const saved = {
+  rect: Element.prototype.getBoundingClientRect,
+  clientWidth: Object.getOwnPropertyDescriptor(Element.prototype, "clientWidth"),
+  clientHeight: Object.getOwnPropertyDescriptor(Element.prototype, "clientHeight"),
+  resizeObserver: globalThis.ResizeObserver,
+};
+
+beforeAll(() => {
+  Element.prototype.getBoundingClientRect = () =>
+    ({ width: 1036, height: 700, top: 0, left: 0, right: 1036, bottom: 700, x: 0, y: 0 }) as DOMRect;
+  Object.defineProperty(Element.prototype, "clientWidth", { configurable: true, get: () => 1036 });
+  Object.defineProperty(Element.prototype, "clientHeight", { configurable: true, get: () => 700 });
+  globalThis.ResizeObserver = class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  } as unknown as typeof ResizeObserver;
+});
+
+afterAll(() => {
+  Element.prototype.getBoundingClientRect = saved.rect;
+  if (saved.clientWidth) Object.defineProperty(Element.prototype, "clientWidth", saved.clientWidth);
+  if (saved.clientHeight) Object.defineProperty(Element.prototype, "clientHeight", saved.clientHeight);
+  globalThis.ResizeObserver = saved.resizeObserver;
+});
+
+let mock: InvokeMock | null = null;
+afterEach(() => {
+  mock?.restore();
+  mock = null;
+  thumbnailCache.clear();
+});
+
+const march = Date.UTC(2024, 2, 15, 12) / 1000;
+
+function entry(id: number, overrides: Partial<DsmPhotoEntry> = {}): DsmPhotoEntry {
+  return {
+    id,
+    filename: `IMG_${id}.JPG`,
+    time: march - id * 60,
+    type: "photo",
+    additional: { thumbnail: { cache_key: `${id}_1`, unit_id: id, sm: "ready", m: "ready", xl: "ready" } },
+    ...overrides,
+  };
+}
+
+function showPhotos(
+  options: { list?: (request: PhotoListRequest) => DsmPhotoEntry[]; thumbnails?: PhotoThumbnailRequest[] } = {},
+) {
+  const thumbnails = options.thumbnails ?? [];
+  let running = 0;
+  let mostAtOnce = 0;
+  mock = mockInvoke({
+    photo_list: ({ request }) => ({ success: true, data: { list: (options.list ?? (() => [entry(1)]))(request) } }),
+    photo_count: ({ shared }) => ({ success: true, data: { count: shared ? 64 : 12_345 } }),
+    photo_search: ({ request }) => ({
+      success: true,
+      data: { list: [entry(500, { filename: `match ${String(request.keyword)}.JPG` })] },
+    }),
+    photo_list_albums: () => ({ success: true, data: { list: [{ id: 21, name: "Summer", item_count: 3 }] } }),
+    photo_get_thumbnail: async ({ request }) => {
+      thumbnails.push(request);
+      running += 1;
+      mostAtOnce = Math.max(mostAtOnce, running);
+      await new Promise((resolve) => setTimeout(resolve, 5));
+      running -= 1;
+      return "data:image/jpeg;base64,/9j/";
+    },
+    photo_get_info: () => ({
+      success: true,
+      data: { list: [{ id: 1, additional: { exif: { camera_make: "Sony", camera_model: "ILCE-7M3", iso: 200 } } }] },
+    }),
+    photo_set_rating: () => ({ success: true }),
+  });
+  renderFrame(<PhotosScreen />, { connection: { activeNas: makeNas() } });
+  return { thumbnails, mostAtOnce: () => mostAtOnce };
+}
+
+function calls(name: string) {
+  return mock!.calls.filter((call) => call.name === name).map((call) => call.args);
+}
+
+describe("the Photos screen", () => {
+  test("shows the first page by month, the NAS's count, and fetches the thumbnails in view eight at a time", async () => {
+    const fetched = showPhotos({
+      list: () => [
+        ...Array.from({ length: 70 }, (_, i) => entry(i + 1)),
+        entry(71, { time: Date.UTC(2023, 11, 10) / 1000 }),
+        entry(72, { additional: { thumbnail: { cache_key: "72_1", sm: "missing", m: "missing", xl: "missing" } } }),
+      ],
+    });
+    expect(await screen.findByText("12,345 items on your NAS")).toBeInTheDocument();
+    expect(calls("photo_list")[0]).toEqual({
+      request: { offset: 0, limit: 72, shared: false, album_id: null },
+    });
+    expect(calls("photo_count")).toEqual([{ shared: false }]);
+    expect(calls("photo_list_albums")).toEqual([{ request: { offset: 0, limit: 500, shared: false } }]);
+    expect(screen.getByText("March 2024")).toBeInTheDocument();
+    await waitFor(() => expect(fetched.thumbnails.length).toBeGreaterThanOrEqual(16));
+    expect(fetched.thumbnails[0]).toEqual({ id: 1, cache_key: "1_1", size: "m", shared: false });
+    expect(fetched.mostAtOnce()).toBeLessThanOrEqual(8);
+    // Only the rows in view are on the page, and only their thumbnails are asked for.
+    const tiles = screen.getAllByRole("button", { pressed: false }).filter((el) => el.dataset.photoId);
+    expect(tiles.length).toBeLessThan(72);
+    await waitFor(() => expect(fetched.thumbnails.length).toBe(tiles.length));
+  });
+
+  test("switching to the shared space lists it and clears the selection", async () => {
+    showPhotos();
+    const tile = await screen.findByRole("button", { name: "IMG_1.JPG" });
+    fireEvent.contextMenu(tile);
+    expect(await screen.findByText("1 selected")).toBeInTheDocument();
+    fireEvent.click(screen.getByRole("button", { name: "Shared" }));
+    expect(await screen.findByText("64 items on your NAS")).toBeInTheDocument();
+    expect(calls("photo_list").at(-1)).toEqual({ request: { offset: 0, limit: 72, shared: true, album_id: null } });
+    expect(calls("photo_list_albums").at(-1)).toEqual({ request: { offset: 0, limit: 500, shared: true } });
+    expect(screen.queryByText("1 selected")).not.toBeInTheDocument();
+    // The shared space offers no album changes.
+    fireEvent.contextMenu(await screen.findByRole("button", { name: "IMG_1.JPG" }));
+    const bar = await screen.findByRole("toolbar", { name: "Selection" });
+    expect(within(bar).queryByText(/Add to album/)).not.toBeInTheDocument();
+    expect(within(bar).getByText(/Share/)).toBeInTheDocument();
+  });
+
+  test("a search is sent once typing pauses", async () => {
+    showPhotos();
+    await screen.findByRole("button", { name: "IMG_1.JPG" });
+    fireEvent.change(screen.getByRole("textbox", { name: "Search photos" }), { target: { value: " lake " } });
+    expect(await screen.findByRole("button", { name: "match lake.JPG" }, { timeout: 5000 })).toBeInTheDocument();
+    expect(calls("photo_search")).toEqual([{ request: { keyword: "lake", offset: 0, limit: 72, shared: false } }]);
+  });
+
+  test("the viewer shows the item's details and sets the favourite mark", async () => {
+    showPhotos();
+    fireEvent.click(await screen.findByRole("button", { name: "IMG_1.JPG" }));
+    const viewer = await screen.findByRole("dialog", { name: "IMG_1.JPG" });
+    expect(calls("photo_get_info")).toEqual([{ request: { ids: [1], shared: false } }]);
+    fireEvent.click(within(viewer).getByRole("button", { name: "Information" }));
+    expect(await within(viewer).findByText("Sony ILCE-7M3")).toBeInTheDocument();
+    fireEvent.click(within(viewer).getByRole("button", { name: "Favorite" }));
+    expect(await screen.findByText("Added to favorites.")).toBeInTheDocument();
+    expect(calls("photo_set_rating")).toEqual([{ request: { id: 1, rating: 1, shared: false } }]);
+    await waitFor(() => expect(within(viewer).getByRole("button", { name: "Favorite" })).toHaveAttribute("aria-pressed", "true"));
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog", { name: "IMG_1.JPG" })).not.toBeInTheDocument();
+  });
+});
