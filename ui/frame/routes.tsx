@@ -2,6 +2,7 @@ import type { ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { AppLayout } from "./layout/AppLayout";
 import { EmptyState } from "./layout/EmptyState";
+import { MediaScreen } from "../media/MediaScreen";
 import { DashboardScreen } from "../monitor/DashboardScreen";
 import { DockerScreen } from "../packages/docker/DockerScreen";
 import { PackagesScreen } from "../packages/PackagesScreen";
@@ -21,7 +22,7 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: "dashboard", element: <DashboardScreen /> },
   { path: "files", element: <EmptyState /> },
   { path: "photos", element: <PhotosScreen /> },
-  { path: "media", element: <EmptyState /> },
+  { path: "media", element: <MediaScreen /> },
   { path: "monitor", element: <EmptyState /> },
   { path: "users", element: <EmptyState /> },
   { path: "packages", element: <PackagesScreen /> },

@@ -1,5 +1,6 @@
 import { afterEach, expect, test } from "vitest";
 import { useAudioStore } from "../media/audioStore";
+import { makeTrack } from "../media/testing/makeTrack";
 import { initialConnectionState, useConnectionStore } from "../servers/connectionStore";
 import { makeNas } from "./testing/renderFrame";
 import { registerStore, resetAllStores, resetNasStores } from "./stores";
@@ -19,12 +20,12 @@ test("a NAS store is reset with the NAS, an app store only with everything", () 
 
 test("changing the active NAS clears what the screens read from the last one", () => {
   useConnectionStore.setState({ ...initialConnectionState, activeNas: makeNas({ id: "a" }) });
-  useAudioStore.setState({ currentTrack: { path: "/music/a.mp3", name: "a" } });
+  useAudioStore.setState({ currentTrack: makeTrack("/music/a.mp3") });
   useConnectionStore.getState().setActiveNas(makeNas({ id: "a", name: "renamed" }));
   expect(useAudioStore.getState().currentTrack).not.toBeNull();
   useConnectionStore.getState().setActiveNas(makeNas({ id: "b" }));
   expect(useAudioStore.getState().currentTrack).toBeNull();
-  useAudioStore.setState({ currentTrack: { path: "/music/b.mp3", name: "b" } });
+  useAudioStore.setState({ currentTrack: makeTrack("/music/b.mp3") });
   useConnectionStore.getState().setActiveNas(null);
   expect(useAudioStore.getState().currentTrack).toBeNull();
 });

@@ -1,6 +1,7 @@
 import { act, screen } from "@testing-library/react";
 import { describe, expect, test } from "vitest";
 import { useAudioStore } from "../../media/audioStore";
+import { makeTrack } from "../../media/testing/makeTrack";
 import { AppRoutes } from "../routes";
 import { makeNas, renderFrame } from "../testing/renderFrame";
 
@@ -35,7 +36,7 @@ describe("AppLayout", () => {
     const { container } = renderFrame(<AppRoutes />);
     const layout = container.querySelector(".app-layout");
     expect(layout).not.toHaveClass("app-layout--has-player");
-    act(() => useAudioStore.setState({ currentTrack: { path: "/music/a.mp3", name: "a" } }));
+    act(() => useAudioStore.setState({ currentTrack: makeTrack("/music/a.mp3") }));
     expect(layout).toHaveClass("app-layout--has-player");
   });
 });

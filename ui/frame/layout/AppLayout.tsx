@@ -1,5 +1,6 @@
 import { Outlet } from "react-router";
 import { useAudioStore } from "../../media/audioStore";
+import { MiniPlayer } from "../../media/MiniPlayer";
 import { useConnectionStore } from "../../servers/connectionStore";
 import { ServerRack } from "../../servers/ServerRack";
 import { NasBusyBanner } from "../nasActivity/NasBusyBanner";
@@ -46,6 +47,7 @@ export function AppLayout() {
           <LayoutContent />
         </main>
       </div>
+      <MiniPlayer />
       <AppFooter />
       <NoticeToasts />
     </div>
