@@ -19,6 +19,11 @@ std::optional<std::string> ApiCall::exact(const std::string& key) const {
     if (it == params.end())
         return std::nullopt;
     return it->second;
+std::optional<std::string> ApiCall::json_text(const std::string& key) const {
+    auto it = params.find(key);
+    if (it == params.end())
+        return std::nullopt;
+    return json_string_value(it->second);
 }
 
 const Account* ApiCall::account() const {
@@ -60,6 +65,8 @@ ApiTable build_api_table(const Scenario& scenario) {
     register_share_apis(table, scenario);
     register_quota_api(table, scenario);
     register_app_priv_apis(table, scenario);
+    register_package_install_api(table, scenario);
+    register_docker_api(table, scenario);
     register_photo_apis(table, scenario);
     return table;
 }

@@ -37,6 +37,8 @@ struct ApiCall {
     std::optional<std::string> text(const std::string& key) const;
     // The parameter exactly as sent, for names that may themselves be wrapped in quotes.
     std::optional<std::string> exact(const std::string& key) const;
+    // The value when it is one JSON string (quoted, escapes decoded); none otherwise.
+    std::optional<std::string> json_text(const std::string& key) const;
     const Account* account() const;
 };
 
@@ -85,6 +87,8 @@ void register_user_apis(ApiTable& table, const Scenario& scenario);
 void register_share_apis(ApiTable& table, const Scenario& scenario);
 void register_quota_api(ApiTable& table, const Scenario& scenario);
 void register_app_priv_apis(ApiTable& table, const Scenario& scenario);
+void register_package_install_api(ApiTable& table, const Scenario& scenario);
+void register_docker_api(ApiTable& table, const Scenario& scenario);
 void register_photo_apis(ApiTable& table, const Scenario& scenario);
 
 } // namespace orvane::fake_dsm

@@ -13,7 +13,8 @@ inline constexpr int no_such_api = 102;       // also an API asked on the wrong 
 inline constexpr int no_such_method = 103;
 inline constexpr int version_not_supported = 104;
 inline constexpr int no_permission = 105;
-inline constexpr int invalid_session = 119; // missing, unknown or expired sid, wrong SynoToken
+inline constexpr int missing_argument = 114; // an API's own parameter missing
+inline constexpr int invalid_session = 119;  // missing, unknown or expired sid, wrong SynoToken
 inline constexpr int invalid_parameter = 120;
 
 inline constexpr int wrong_credentials = 400;
@@ -29,6 +30,8 @@ inline constexpr int no_such_user = 3106;
 inline constexpr int password_too_weak = 3121;
 inline constexpr int no_such_group = 3201;
 inline constexpr int no_such_share = 3300;
+// Package installation: the package is not signed by a publisher the NAS's trust level allows.
+inline constexpr int untrusted_package = 289;
 } // namespace dsm_error
 
 inline nlohmann::json dsm_success(nlohmann::json data = nlohmann::json::object()) {

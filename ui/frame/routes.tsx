@@ -6,6 +6,8 @@ import { MediaScreen } from "../media/MediaScreen";
 import { DashboardScreen } from "../monitor/DashboardScreen";
 import { LogCenterScreen } from "../monitor/LogCenterScreen";
 import { ResourceMonitorScreen } from "../monitor/ResourceMonitorScreen";
+import { DockerScreen } from "../packages/docker/DockerScreen";
+import { PackagesScreen } from "../packages/PackagesScreen";
 import { PhotosScreen } from "../photos/PhotosScreen";
 import { NasAccountScreen } from "../servers/NasAccountScreen";
 import { UsersGroupsScreen } from "../users/UsersGroupsScreen";
@@ -26,8 +28,8 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: "media", element: <MediaScreen /> },
   { path: "monitor", element: <ResourceMonitorScreen /> },
   { path: "users", element: <UsersGroupsScreen /> },
-  { path: "packages", element: <EmptyState /> },
-  { path: "docker", element: <EmptyState /> },
+  { path: "packages", element: <PackagesScreen /> },
+  { path: "docker", element: <DockerScreen /> },
   { path: "logs", element: <LogCenterScreen /> },
   { path: "settings", element: <NasAccountScreen /> },
 ];

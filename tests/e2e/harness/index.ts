@@ -6,5 +6,7 @@ export { Service, startService, stopAllServices } from './service.js';
 export type { ServiceOptions } from './service.js';
 export { recordOpenedUrls } from './url_recorder.js';
 export type { UrlRecorder } from './url_recorder.js';
-export { FakeNas, apiOf, arrivals, logInThroughRack, screenText, sleep, startFakeNas, waitForText } from './fake_nas.js';
+export { FakeNas, apiOf, arrivals, logInThroughRack as logInToSavedNas, screenText, sleep, startFakeNas, waitForText } from './fake_nas.js';
 export type { LoggedRequest, SavedAccount } from './fake_nas.js';
+export { demoScenario, logInThroughRack, startDemoNas } from './demo_nas.js';
+export type { DemoNas } from './demo_nas.js';

@@ -8,7 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
   apiOf,
   arrivals,
-  logInThroughRack,
+  logInToSavedNas,
   repoRoot,
   screenText,
   startFakeNas,
@@ -43,7 +43,7 @@ describe('the Dashboard', () => {
 
   beforeAll(async () => {
     nas = await startFakeNas(steadyDemoScenario());
-    program = await logInThroughRack(
+    program = await logInToSavedNas(
       nas,
       { name: 'Atelier', username: 'demo', password: 'demo-password', model: 'DS923+', isAdmin: true },
       'dashboard',

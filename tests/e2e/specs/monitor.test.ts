@@ -7,7 +7,7 @@ import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
   arrivals,
-  logInThroughRack,
+  logInToSavedNas,
   repoRoot,
   screenText,
   sleep,
@@ -97,7 +97,7 @@ describe('the Resource Monitor and the Log Center', () => {
 
   beforeAll(async () => {
     nas = await startFakeNas(demoScenario);
-    program = await logInThroughRack(
+    program = await logInToSavedNas(
       nas,
       { name: 'Atelier', username: 'demo', password: 'demo-password', model: 'DS923+', isAdmin: true },
       'monitor',
