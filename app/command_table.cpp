@@ -2,6 +2,7 @@
 
 #include "app/app_state.hpp"
 #include "connection/discovery/discovery_table.hpp"
+#include "connection/dsm/dsm_table.hpp"
 #include "connection/login/login_table.hpp"
 #include "connection/store/store_table.hpp"
 #include "files/files_table.hpp"
@@ -29,8 +30,8 @@ join(const std::array<CommandEntry, Sizes>&... tables) {
 
 // Every command the page can call. The order has no effect on lookup.
 constexpr auto commands =
-    join(discovery_commands, login_commands, store_commands, monitor_commands, files_commands,
-         media_commands, photos_commands, users_commands, packages_commands);
+    join(dsm_commands, discovery_commands, login_commands, store_commands, monitor_commands,
+         files_commands, media_commands, photos_commands, users_commands, packages_commands);
 
 static_assert(commands.size() == command_count);
 

@@ -276,6 +276,7 @@ const std::set<std::string_view> answered_without_a_nas = {
     "secure_delete",  //
     "get_proxy_port", // the media proxy on loopback
     "tmdb_search",    // the poster service, not the NAS
+    "nas_activity",   // this program's own record of what holds the session
 };
 
 // After a logout the proxy target still names the NAS (the proxy follows the last login), so

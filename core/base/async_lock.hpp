@@ -75,6 +75,9 @@ template <class T> class Guarded {
         co_return Access(std::move(guard), &m_value);
     }
 
+    // How many callers wait for the value now, behind its holder.
+    std::size_t waiting() { return m_lock.waiting(); }
+
   private:
     FifoLock m_lock;
     T m_value{};

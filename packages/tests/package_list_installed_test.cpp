@@ -1,5 +1,6 @@
 // package_list_installed against the fake NAS: the reply handed on, refusals and failures.
 
+#include "packages/package_requests.hpp"
 #include "packages/packages_commands.hpp"
 #include "tests/support/logged_in_nas.hpp"
 
@@ -23,7 +24,9 @@ Query sent(const std::string& api, const std::string& version, const std::string
 
 class PackageListInstalled : public testing::LoggedInNas {};
 
-TEST_F(PackageListInstalled, HandsOnTheReplyUnchanged) {
+// The screen reads each package's running state, whether it may be started or removed, and its
+// folder; DSM sends those only to a request that names them.
+TEST_F(PackageListInstalled, AsksForWhatTheScreenReadsAndHandsOnTheReply) {
     start_fake();
     log_in("admin", "admin-pass");
     auto result = run(package_list_installed(session));
@@ -31,10 +34,16 @@ TEST_F(PackageListInstalled, HandsOnTheReplyUnchanged) {
     json reply(*result);
     EXPECT_EQ(reply["success"], true);
     EXPECT_EQ(reply["data"]["packages"][0]["id"], "FileStation");
+    EXPECT_EQ(reply["data"]["packages"][0]["additional"]["startable"], true);
+    EXPECT_EQ(reply["data"]["packages"][0]["additional"]["installed_info"]["path"],
+              "/volume1/@appstore/FileStation");
     EXPECT_EQ(reply["data"]["total"], 3);
     auto log = dsm->requests();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].query, sent(package_api, "2", "list"));
+    auto expected = sent(package_api, "2", "list");
+    expected["additional"] = installed_package_details;
+    EXPECT_EQ(log[0].query, expected);
+    EXPECT_TRUE(json::parse(installed_package_details).is_array());
 }
 
 TEST_F(PackageListInstalled, AnswersARefusalAsAReply) {

@@ -14,6 +14,13 @@ std::optional<std::string> ApiCall::text(const std::string& key) const {
     return unquote_json_text(it->second);
 }
 
+std::optional<std::string> ApiCall::json_text(const std::string& key) const {
+    auto it = params.find(key);
+    if (it == params.end())
+        return std::nullopt;
+    return json_string_value(it->second);
+}
+
 const Account* ApiCall::account() const {
     return session ? state.scenario().find_account(session->account) : nullptr;
 }
@@ -47,6 +54,8 @@ ApiTable build_api_table(const Scenario& scenario) {
     register_system_apis(table, scenario);
     register_storage_api(table, scenario);
     register_package_api(table, scenario);
+    register_package_install_api(table, scenario);
+    register_docker_api(table, scenario);
     register_photo_apis(table, scenario);
     return table;
 }

@@ -35,6 +35,8 @@ struct ApiCall {
     Session* session = nullptr; // set for Access::session and Access::admin
 
     std::optional<std::string> text(const std::string& key) const;
+    // The value when it is one JSON string (quoted, escapes decoded); none otherwise.
+    std::optional<std::string> json_text(const std::string& key) const;
     const Account* account() const;
 };
 
@@ -77,6 +79,8 @@ void register_compound_api(ApiTable& table, const Scenario& scenario);
 void register_system_apis(ApiTable& table, const Scenario& scenario);
 void register_storage_api(ApiTable& table, const Scenario& scenario);
 void register_package_api(ApiTable& table, const Scenario& scenario);
+void register_package_install_api(ApiTable& table, const Scenario& scenario);
+void register_docker_api(ApiTable& table, const Scenario& scenario);
 void register_photo_apis(ApiTable& table, const Scenario& scenario);
 
 } // namespace orvane::fake_dsm

@@ -70,4 +70,11 @@ std::string unquote_json_text(const std::string& value) {
     return value;
 }
 
+std::optional<std::string> json_string_value(const std::string& value) {
+    auto parsed = nlohmann::json::parse(value, nullptr, false);
+    if (!parsed.is_string())
+        return std::nullopt;
+    return parsed.get<std::string>();
+}
+
 } // namespace orvane::fake_dsm

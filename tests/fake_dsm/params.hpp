@@ -17,5 +17,8 @@ std::string form_encode(std::string_view text);
 ParamMap parse_form(std::string_view text);
 // "\"text\"" -> "text"; anything that is not one JSON string stays as it is.
 std::string unquote_json_text(const std::string& value);
+// The text of a value that is exactly one JSON string, as APIs that decode their parameters as
+// JSON need it; none for anything else (an unquoted or badly escaped value).
+std::optional<std::string> json_string_value(const std::string& value);
 
 } // namespace orvane::fake_dsm

@@ -84,13 +84,30 @@ const bridgeInvoke: RawInvoke = (name, args) => {
 
 let activeInvoke: RawInvoke = bridgeInvoke;
 
+/** Told of each call as it starts; the function it returns is called once the call settles. */
+export type CallObserver = (name: string) => () => void;
+
+let callObserver: CallObserver | null = null;
+
+/** Puts an observer of every call in place (null: none), whichever bridge answers them. */
+export function observeCalls(observer: CallObserver | null): void {
+  callObserver = observer;
+}
+
 export function invoke<K extends CommandName>(
   name: K,
   ...args: ArgsParameter<K>
 ): Promise<CommandResult<K>> {
-  return activeInvoke(name, args[0] as Record<string, unknown> | undefined) as Promise<
-    CommandResult<K>
-  >;
+  const settled = callObserver?.(name);
+  let call: Promise<unknown>;
+  try {
+    call = activeInvoke(name, args[0] as Record<string, unknown> | undefined);
+  } catch (error) {
+    settled?.();
+    throw error;
+  }
+  if (settled) call.then(settled, settled);
+  return call as Promise<CommandResult<K>>;
 }
 
 export type CommandHandlers = {

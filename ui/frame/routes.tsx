@@ -4,6 +4,8 @@ import { AppLayout } from "./layout/AppLayout";
 import { EmptyState } from "./layout/EmptyState";
 import { MediaScreen } from "../media/MediaScreen";
 import { DashboardScreen } from "../monitor/DashboardScreen";
+import { DockerScreen } from "../packages/docker/DockerScreen";
+import { PackagesScreen } from "../packages/PackagesScreen";
 import { PhotosScreen } from "../photos/PhotosScreen";
 import { NasAccountScreen } from "../servers/NasAccountScreen";
 
@@ -23,8 +25,8 @@ export const screenRoutes: readonly ScreenRoute[] = [
   { path: "media", element: <MediaScreen /> },
   { path: "monitor", element: <EmptyState /> },
   { path: "users", element: <EmptyState /> },
-  { path: "packages", element: <EmptyState /> },
-  { path: "docker", element: <EmptyState /> },
+  { path: "packages", element: <PackagesScreen /> },
+  { path: "docker", element: <DockerScreen /> },
   { path: "logs", element: <EmptyState /> },
   { path: "settings", element: <NasAccountScreen /> },
 ];

@@ -6,3 +6,5 @@ export { Service, startService, stopAllServices } from './service.js';
 export type { ServiceOptions } from './service.js';
 export { recordOpenedUrls } from './url_recorder.js';
 export type { UrlRecorder } from './url_recorder.js';
+export { demoScenario, logInThroughRack, startDemoNas } from './demo_nas.js';
+export type { DemoNas } from './demo_nas.js';

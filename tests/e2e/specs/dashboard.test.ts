@@ -1,11 +1,9 @@
 // The Dashboard against the fake NAS with the demo scenario: logged in through the server rack,
 // it shows the NAS's figures, refreshes every 10 s only while shown, and says so when the NAS
 // does not answer without holding up other commands.
-import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fakeDsmBinary, launchProgram, repoRoot, startService, type Program, type Service } from '../harness/index.js';
+import { logInThroughRack, startDemoNas, type Program, type Service } from '../harness/index.js';
 
-const demoScenario = path.join(repoRoot, 'tests', 'fake_dsm', 'demo_scenario.json');
 const infoApi = 'SYNO.DSM.Info';
 
 interface LoggedRequest {
@@ -69,37 +67,10 @@ describe('the Dashboard', () => {
   }
 
   beforeAll(async () => {
-    const started = await startService(fakeDsmBinary, {
-      args: ['--scenario', demoScenario, '--only', 'http'],
-      ready: /"http":\s*(\d+)/,
-    });
+    const started = await startDemoNas();
     nas = started.service;
-    nasUrl = `http://127.0.0.1:${started.ready[1]}`;
-
-    // A saved server in the program's store, as the Add Server dialog leaves it.
-    const first = await launchProgram({ label: 'dashboard' });
-    const saved = [
-      {
-        id: 'nas-1760000000000',
-        name: 'Atelier',
-        host: '127.0.0.1',
-        port: Number(started.ready[1]),
-        protocol: 'http',
-        username: 'demo',
-        password: 'demo-password',
-        model: 'DS923+',
-        dsm_version: null,
-        serial: null,
-        status: 'offline',
-        is_admin: true,
-        updatedAt: new Date().toISOString(),
-      },
-    ];
-    await first.invoke('secure_save', { userUid: 'local-desktop', key: 'nas_connections', data: JSON.stringify(saved) });
-    program = await first.restart();
-    const card = await program.browser.$('[role="button"][aria-label="Atelier"]');
-    await card.waitForExist({ timeout: 30_000 });
-    await card.click();
+    nasUrl = started.url;
+    program = await logInThroughRack(started, 'dashboard');
   });
 
   afterAll(async () => {

@@ -3,6 +3,7 @@ import { useAudioStore } from "../../media/audioStore";
 import { MiniPlayer } from "../../media/MiniPlayer";
 import { useConnectionStore } from "../../servers/connectionStore";
 import { ServerRack } from "../../servers/ServerRack";
+import { NasBusyBanner } from "../nasActivity/NasBusyBanner";
 import { NoticeToasts } from "../notices/NoticeToasts";
 import { TitleBar } from "../titlebar/TitleBar";
 import { AppFooter } from "./AppFooter";
@@ -38,6 +39,7 @@ export function AppLayout() {
         <div className="app-layout__glow" />
       </div>
       <TitleBar />
+      <NasBusyBanner />
       <div className="app-layout__body">
         <ServerRack />
         <NavSidebar />
