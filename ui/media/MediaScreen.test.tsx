@@ -10,6 +10,8 @@ import { MediaScreen } from "./MediaScreen";
 import { mediaLibraryKeyPrefix, readMediaLibrary, type VideoItem } from "./videoLibrary";
 
 let mock: InvokeMock | null = null;
+// The proxy's token command, which this version's command table may not hold yet.
+const tokenHandler = { media_proxy_token: () => "run+token" } as unknown as CommandHandlers;
 let restoreSize = () => {};
 
 beforeEach(() => {
@@ -33,7 +35,7 @@ function storeLibrary(nasId: string, items: VideoItem[], folders = ["/video"]) {
 }
 
 function show(handlers: CommandHandlers, nas = makeNas({ id: "nas-a" })) {
-  mock = mockInvoke({ get_proxy_port: () => 41000, ...handlers });
+  mock = mockInvoke({ get_proxy_port: () => 41000, ...tokenHandler, ...handlers });
   return renderFrame(<MediaScreen />, { route: "/app/media", connection: { activeNas: nas } });
 }
 
@@ -85,7 +87,7 @@ describe("video library", () => {
     expect(within(player).getByText("MKV")).toBeInTheDocument();
     expect(within(player).getByText("700 MB")).toBeInTheDocument();
     expect(player.querySelector("video")!.getAttribute("src")).toBe(
-      "http://localhost:41000/stream?path=%2Fvideo%2FMovies%2Fmovie%20one.mkv&token=",
+      "http://localhost:41000/stream?path=%2Fvideo%2FMovies%2Fmovie%20one.mkv&token=run%2Btoken",
     );
     fireEvent.click(within(player).getByRole("button", { name: "Close player" }));
     expect(screen.queryByRole("dialog")).toBeNull();

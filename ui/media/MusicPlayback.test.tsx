@@ -11,6 +11,8 @@ import { giveElementsASize } from "./testing/elementSize";
 import { makeTrack } from "./testing/makeTrack";
 
 let mock: InvokeMock | null = null;
+// The proxy's token command, which this version's command table may not hold yet.
+const tokenHandler = { media_proxy_token: () => "run+token" } as unknown as CommandHandlers;
 let restoreSize = () => {};
 
 beforeEach(() => {
@@ -34,7 +36,7 @@ function storeMusic(nasId: string, tracks: AudioTrack[]) {
 }
 
 function show(handlers: CommandHandlers = {}) {
-  mock = mockInvoke({ get_proxy_port: () => 41000, ...handlers });
+  mock = mockInvoke({ get_proxy_port: () => 41000, ...tokenHandler, ...handlers });
   const view = renderFrame(
     <>
       <MediaScreen />
@@ -72,7 +74,7 @@ describe("music library and mini player", () => {
     expect(within(player).getByText("3/5000")).toBeInTheDocument();
     await waitFor(() =>
       expect(audio().getAttribute("src")).toBe(
-        "http://localhost:41000/stream?path=%2Fmusic%2FBand%20-%20Song%202.m4a&token=",
+        "http://localhost:41000/stream?path=%2Fmusic%2FBand%20-%20Song%202.m4a&token=run%2Btoken",
       ),
     );
   });

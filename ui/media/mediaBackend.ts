@@ -111,6 +111,17 @@ export function readPickerFolders(reply: unknown, listKey: "shares" | "files"): 
 
 let knownAccess: ProxyAccess | null = null;
 
+// The proxy answers only addresses that carry the run's token, which the backend hands to the
+// page alone. A backend without the command has no token to ask for: its addresses go without.
+async function proxyToken(): Promise<string> {
+  try {
+    const token: unknown = await (invoke as unknown as (name: string) => Promise<unknown>)("media_proxy_token");
+    return typeof token === "string" ? token : "";
+  } catch {
+    return "";
+  }
+}
+
 export const mediaBackend = {
   async scanVideoFolder(folderPath: string): Promise<FolderScan> {
     return readFolderScan(await invoke("media_scan_folder", { folderPath }), "videos", folderPath);
@@ -147,7 +158,7 @@ export const mediaBackend = {
     if (knownAccess) return knownAccess;
     const port = await invoke("get_proxy_port");
     if (typeof port !== "number" || port <= 0) return { port: 0, token: "" };
-    knownAccess = { port, token: "" };
+    knownAccess = { port, token: await proxyToken() };
     return knownAccess;
   },
 
