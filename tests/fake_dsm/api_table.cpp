@@ -19,6 +19,8 @@ std::optional<std::string> ApiCall::exact(const std::string& key) const {
     if (it == params.end())
         return std::nullopt;
     return it->second;
+}
+
 std::optional<std::string> ApiCall::json_text(const std::string& key) const {
     auto it = params.find(key);
     if (it == params.end())
