@@ -193,7 +193,8 @@ TEST(Dispatch, AStateMemberFromThePageHasNoEffect) {
 TEST(Dispatch, CommandsNotBuiltYetSayNotConnectedOrNotAvailable) {
     // Any command still to be built will do.
     auto state = make_app_state();
-    EXPECT_EQ(answer_of(state, "docker_get_resource").text, "Not connected");
+    EXPECT_EQ(answer_of(state, "audio_scan_folder", R"({"folderPath":"/music"})").text,
+              "Not connected");
     {
         auto blocking = boost::asio::co_spawn(
             worker_executor(),
@@ -204,9 +205,9 @@ TEST(Dispatch, CommandsNotBuiltYetSayNotConnectedOrNotAvailable) {
             boost::asio::use_future);
         blocking.get();
     }
-    auto answer = answer_of(state, "docker_get_resource");
+    auto answer = answer_of(state, "audio_scan_folder", R"({"folderPath":"/music"})");
     EXPECT_EQ(answer.outcome, Outcome::rejected);
-    EXPECT_EQ(answer.text, "docker_get_resource is not available in this version");
+    EXPECT_EQ(answer.text, "audio_scan_folder is not available in this version");
 }
 
 TEST(Dispatch, GetProxyPortAnswersThePortOnceStored) {
