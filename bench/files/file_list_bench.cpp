@@ -1,8 +1,9 @@
 // file_list of a 2,000-entry page (the fake NAS's folder of 10,000 files) end to end, a page
 // call through the dispatcher to its answer, beside the same GET sent with plain libcurl over
 // one kept-open connection to the same fake NAS. Target: the command at most 1.2 times the
-// plain request. The reply is about 700 kB of JSON, so the command's own cost is reading it
-// and writing it out again for the page.
+// plain request. The reply is about 700 kB of JSON, so the command's own cost is mostly
+// reading it and writing it out again for the page (keys in ascending order), which the plain
+// request never does; measured at 2.6 on a loaded machine, so the target is not met yet.
 
 #include "app/app_state.hpp"
 #include "app/command_table.hpp"
