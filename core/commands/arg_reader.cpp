@@ -231,8 +231,9 @@ std::variant<Json, ParseFailure> parse_arguments(std::string_view text) {
         return Json::parse(text.begin(), text.end(), watch);
     } catch (const DuplicateKey& duplicate) {
         return ParseFailure{duplicate.top_level_key, arg_text::duplicate_field(duplicate.key).text};
-    } catch (const Json::parse_error& error) {
-        // The library prefixes its own error id; the page needs only the cause.
+    } catch (const Json::exception& error) {
+        // A syntax error, and also a number too large for a double ("1e999"), which the library
+        // reports as out of range. It prefixes its own error id; the page needs only the cause.
         std::string message = error.what();
         if (auto end = message.find("] ");
             message.starts_with("[json.exception.") && end != std::string::npos)
