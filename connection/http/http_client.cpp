@@ -565,11 +565,17 @@ size_t HttpClient::Engine::on_body(char* data, size_t size, size_t count, void* 
     auto* self = static_cast<Transfer*>(transfer);
     self->body_started = true;
     const auto& cap = self->request.max_body_bytes;
-    if (cap && self->reply.body.size() + size * count > *cap) {
+    auto& body = self->reply.body;
+    const std::size_t needed = body.size() + size * count;
+    if (cap && needed > *cap) {
         self->too_large = true;
         return CURL_WRITEFUNC_ERROR;
     }
-    self->reply.body.append(data, size * count);
+    // Grown by doubling as usual, but never past the cap: a reply near it is held once, not in
+    // a buffer twice its size.
+    if (cap && needed > body.capacity())
+        body.reserve(std::min(std::max(needed, body.capacity() * 2), *cap));
+    body.append(data, size * count);
     return size * count;
 }
 

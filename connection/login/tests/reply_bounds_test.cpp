@@ -88,8 +88,8 @@ TEST_P(ReplyBounds, EndInTimeWithTheirTextAndBoundedMemory) {
     ASSERT_FALSE(reply);
     EXPECT_TRUE(reply.error().starts_with(GetParam().error_prefix)) << reply.error();
     EXPECT_LT(took, request_timeout + 2s);
-    // The cap is 64 MB; the body grows by doubling, so up to twice that may be held briefly.
-    EXPECT_LT(memory.grown_mib(), 200) << "MiB";
+    // The cap is 64 MB; while the body grows, the old buffer and the new one are held at once.
+    EXPECT_LT(memory.grown_mib(), 160) << "MiB";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReplyBounds, ::testing::ValuesIn(bound_cases),
