@@ -28,9 +28,9 @@ FLOORS = [
     ["monitor", "files", "media", "photos", "users", "packages"],
     ["app"],
 ]
-# Benchmarks measure the program from outside and may include anything; the web UI holds no
-# C++.
-UNCHECKED = ("bench/", "ui/")
+# Benchmarks and fuzz targets drive the program's parts from outside and may include anything;
+# the web UI holds no C++.
+UNCHECKED = ("bench/", "fuzz/", "ui/")
 SOURCE = re.compile(r"\.(cpp|hpp)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the floors check, ctest (backend), the
-# backend tests again under AddressSanitizer + UndefinedBehaviorSanitizer, Vitest (UI logic),
+# backend tests again under AddressSanitizer + UndefinedBehaviorSanitizer, short fuzzing runs of
+# the readers of outside input, Vitest (UI logic),
 # and the end-to-end suite against the real program under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,6 +48,9 @@ if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$sanitizer_log"; th
   status=1
 fi
 rm -f "$sanitizer_log"
+
+echo "== Fuzzing the readers of outside input (a few seconds each)"
+scripts/fuzz.sh 4 || status=1
 
 echo "== UI tests (Vitest)"
 # The contract test compares the page's command table with the one this build wrote.

@@ -1,5 +1,6 @@
 #include "connection/discovery/discovery_info.hpp"
 
+#include "core/base/json_nesting.hpp"
 #include "core/base/percent_codec.hpp"
 #include "core/base/utf8.hpp"
 
@@ -59,6 +60,8 @@ std::optional<std::size_t> family_prefix_length(std::string_view part) {
 }
 
 std::optional<nlohmann::json> whole_text_as_json(const std::string& text) {
+    if (nests_deeper_than(text))
+        return std::nullopt;
     auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) {
         return std::nullopt;

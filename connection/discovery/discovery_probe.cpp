@@ -13,6 +13,9 @@ constexpr const char* api_query_path =
     "/webapi/query.cgi?api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth";
 constexpr const char* information_path = "/webman/info.cgi";
 
+// Both pages are a few hundred bytes; a scan meets whatever listens on the network.
+constexpr std::size_t max_page_bytes = 1024 * 1024;
+
 const char* scheme_text(ProbeScheme scheme) {
     return scheme == ProbeScheme::https ? "https" : "http";
 }
@@ -20,6 +23,7 @@ const char* scheme_text(ProbeScheme scheme) {
 boost::asio::awaitable<std::optional<HttpReply>> fetch(HttpClient& client, std::string url) {
     HttpRequest request;
     request.url = std::move(url);
+    request.max_body_bytes = max_page_bytes;
     HttpOutcome outcome = co_await client.send(std::move(request));
     if (auto* reply = std::get_if<HttpReply>(&outcome)) {
         reply->body = replace_invalid_utf8(std::move(reply->body));

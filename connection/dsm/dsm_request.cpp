@@ -1,5 +1,7 @@
 #include "connection/dsm/dsm_request.hpp"
 
+#include "core/base/json_nesting.hpp"
+
 #include <boost/asio/use_awaitable.hpp>
 #include <memory>
 #include <utility>
@@ -12,7 +14,14 @@ namespace {
 
 constexpr std::string_view no_token_placeholder = "--------";
 
+// Replies are bounded before they are held whole or parsed: no DSM reply this program reads
+// comes near 64 MB or 256 levels of nesting. Copying or printing a parsed value recurses once
+// per level, so depth is checked by a scan before parsing.
+constexpr std::size_t max_dsm_reply_bytes = 64 * 1024 * 1024;
+
 std::string failure_text(const HttpFailure& failure) {
+    if (failure.cause == HttpCause::too_large)
+        return "Reply refused: " + failure.description;
     switch (failure.stage) {
     case HttpStage::building:
         return "Network error: builder error: " + failure.description;
@@ -49,6 +58,9 @@ DsmExchange refused(Error error) {
 // The reply is read as JSON whatever its status and Content-Type: DSM 6 labels JSON
 // text/plain, and an HTML page (a proxy's 502, a wrong port) is no reply at all.
 DsmResult parse_reply(const std::string& body) {
+    if (nests_deeper_than(body))
+        return Error{"Reply refused: the reply is nested deeper than " +
+                     std::to_string(max_json_nesting) + " levels"};
     auto value = nlohmann::json::parse(body, nullptr, false);
     if (value.is_discarded())
         return Error{"JSON parse error: error decoding response body"};
@@ -60,6 +72,7 @@ HttpRequest build_request(const NasSession& session, HttpMethod method, const st
     HttpRequest request;
     request.method = method;
     request.url = dsm_base_url(session) + "/" + cgi;
+    request.max_body_bytes = max_dsm_reply_bytes;
     if (method == HttpMethod::get) {
         if (!params.empty())
             request.url += "?" + form_encode(params);

@@ -36,6 +36,13 @@ constexpr int max_redirects = 5;
 // Handles kept for reuse; more are made when more requests run at once.
 constexpr std::size_t max_spare_handles = 8;
 
+// Bounds of a reply's head, checked as it arrives; a head past them fails as too large, the
+// same as a body past its cap. curl itself refuses a single line longer
+// than its buffer (CURL_MAX_HTTP_HEADER), and reports that only as running out of memory.
+constexpr std::size_t max_header_bytes = 256 * 1024;
+constexpr std::size_t max_header_lines = 1000;
+constexpr std::size_t curl_header_line_limit = CURL_MAX_HTTP_HEADER;
+
 void initialise_curl_once() {
     static std::once_flag flag;
     std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -62,6 +69,15 @@ std::string size_text(std::size_t bytes) {
 HttpFailure too_large(std::size_t cap) {
     return HttpFailure{HttpStage::reading_body, HttpCause::too_large,
                        "the reply is larger than " + size_text(cap)};
+}
+
+HttpFailure header_too_large(bool line_too_long) {
+    return HttpFailure{HttpStage::before_head, HttpCause::too_large,
+                       line_too_long ? "a reply header is longer than " +
+                                           std::to_string(curl_header_line_limit / 1024) + " KB"
+                                     : "the reply's headers are larger than " +
+                                           std::to_string(max_header_bytes / 1024) + " KB or " +
+                                           std::to_string(max_header_lines) + " lines"};
 }
 
 bool is_redirect(long status) {
@@ -164,7 +180,11 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
         HttpRequest request;
         HttpReply reply;
         bool head_received = false;
+        bool body_started = false;
         bool too_large = false;
+        bool head_too_large = false;
+        std::size_t header_bytes = 0;
+        std::size_t header_lines = 0;
         int redirects = 0;
         // curl's own text; it may name the host and is only ever inspected.
         char curl_error[CURL_ERROR_SIZE] = {};
@@ -456,17 +476,30 @@ void HttpClient::Engine::on_timer_expired() {
 
 size_t HttpClient::Engine::on_body(char* data, size_t size, size_t count, void* transfer) {
     auto* self = static_cast<Transfer*>(transfer);
+    self->body_started = true;
     const auto& cap = self->request.max_body_bytes;
-    if (cap && self->reply.body.size() + size * count > *cap) {
+    auto& body = self->reply.body;
+    const std::size_t needed = body.size() + size * count;
+    if (cap && needed > *cap) {
         self->too_large = true;
         return CURL_WRITEFUNC_ERROR;
     }
-    self->reply.body.append(data, size * count);
+    // Grown by doubling as usual, but never past the cap: a reply near it is held once, not in
+    // a buffer twice its size.
+    if (cap && needed > body.capacity())
+        body.reserve(std::min(std::max(needed, body.capacity() * 2), *cap));
+    body.append(data, size * count);
     return size * count;
 }
 
 size_t HttpClient::Engine::on_header(char*, size_t size, size_t count, void* transfer) {
-    static_cast<Transfer*>(transfer)->head_received = true;
+    auto* self = static_cast<Transfer*>(transfer);
+    self->head_received = true;
+    self->header_bytes += size * count;
+    if (++self->header_lines > max_header_lines || self->header_bytes > max_header_bytes) {
+        self->head_too_large = true;
+        return 0;
+    }
     return size * count;
 }
 
@@ -641,6 +674,11 @@ void HttpClient::Engine::finish(CURL* easy, CURLcode code) {
         if ((transfer->too_large || code == CURLE_FILESIZE_EXCEEDED) &&
             transfer->request.max_body_bytes)
             failure = too_large(*transfer->request.max_body_bytes);
+        if (transfer->head_too_large ||
+            std::string_view(transfer->curl_error).starts_with("Too large response headers"))
+            failure = header_too_large(false);
+        else if (code == CURLE_OUT_OF_MEMORY && !transfer->body_started)
+            failure = header_too_large(true);
         if (failure.cause == HttpCause::certificate &&
             m_options.certificates == CertificateCheck::verify_or_pinned)
             failure.certificate_fingerprint =
@@ -685,6 +723,8 @@ bool HttpClient::Engine::follow_redirect(std::unique_ptr<Transfer>& transfer) {
     curl_easy_setopt(transfer->easy, CURLOPT_URL, transfer->request.url.c_str());
     transfer->reply = HttpReply{};
     transfer->head_received = false;
+    transfer->header_bytes = 0;
+    transfer->header_lines = 0;
     ++transfer->redirects;
     add(std::move(transfer));
     return true;

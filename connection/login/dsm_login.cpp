@@ -40,11 +40,22 @@ void accept_login(NasSession& session, std::string_view session_name, const nloh
                        ", syno_token=" + yes_no(session.syno_token.has_value()));
 }
 
+// The NAS's error member as it came, cut short: a reply may carry anything up to its cap, and
+// one console line must not carry megabytes.
+std::string error_excerpt(const nlohmann::json* error) {
+    constexpr std::size_t longest = 200;
+    if (error == nullptr)
+        return "null";
+    std::string text = error->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > longest)
+        text = text.substr(0, longest) + "...";
+    return text;
+}
+
 void report_refusal(std::string_view session_name, const nlohmann::json& reply) {
-    const auto* error = member(reply, "error");
     write_console_line("[Orvane] Login failed (session=" + std::string(session_name) +
                        "), code=" + std::to_string(reply_error_code(reply).value_or(0)) +
-                       ", error=" + (error != nullptr ? error->dump() : "null"));
+                       ", error=" + error_excerpt(member(reply, "error")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "connection/quickconnect/quickconnect_answers.hpp"
 #include "connection/quickconnect/quickconnect_candidates.hpp"
 #include "connection/quickconnect/quickconnect_probe.hpp"
+#include "core/base/json_nesting.hpp"
 #include "core/base/settings.hpp"
 
 #include <boost/asio/use_awaitable.hpp>
@@ -15,6 +16,9 @@ namespace orvane {
 namespace asio = boost::asio;
 
 namespace {
+
+// The relay's answers are a few kilobytes.
+constexpr std::size_t max_relay_reply_bytes = 1024 * 1024;
 
 using nlohmann::json;
 using std::chrono::milliseconds;
@@ -45,10 +49,14 @@ asio::awaitable<RelayAnswer> post_to_relay(const std::string& host, const json& 
     // The ID is the user's text; bytes that are no UTF-8 must not stop the request.
     request.body = requests.dump(-1, ' ', false, json::error_handler_t::replace);
     request.headers.push_back({"Content-Type", "application/json"});
+    request.max_body_bytes = max_relay_reply_bytes;
     auto outcome = co_await client.send(std::move(request));
     if (auto* failure = std::get_if<HttpFailure>(&outcome))
         co_return RelayError{RelayFailure::request, failure->description};
-    auto answer = json::parse(std::get<HttpReply>(outcome).body, nullptr, false);
+    const auto& body = std::get<HttpReply>(outcome).body;
+    if (nests_deeper_than(body))
+        co_return RelayError{RelayFailure::parse, "the reply is nested too deeply"};
+    auto answer = json::parse(body, nullptr, false);
     if (answer.is_discarded())
         co_return RelayError{RelayFailure::parse, "the reply is not JSON"};
     co_return answer;

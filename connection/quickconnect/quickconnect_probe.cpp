@@ -1,6 +1,7 @@
 #include "connection/quickconnect/quickconnect_probe.hpp"
 
 #include "connection/http/http_client.hpp"
+#include "core/base/json_nesting.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,8 @@ using namespace std::chrono;
 using namespace asio::experimental::awaitable_operators;
 
 constexpr std::uint16_t https_only_port = 5001;
+// A probed page is a few hundred bytes; a candidate address may be anything.
+constexpr std::size_t max_probe_reply_bytes = 1024 * 1024;
 constexpr std::string_view api_info_path =
     "/webapi/entry.cgi?api=SYNO.API.Info&version=1&method=query&query=SYNO.API.Auth";
 constexpr std::string_view pingpong_path = "/webman/pingpong.cgi?action=cors&quickconnect=true";
@@ -46,6 +49,7 @@ asio::awaitable<std::optional<std::string>> fetch_text(std::string url, millisec
     HttpClient client(std::move(options));
     HttpRequest request;
     request.url = std::move(url);
+    request.max_body_bytes = max_probe_reply_bytes;
     auto outcome = co_await client.send(std::move(request));
     if (auto* reply = std::get_if<HttpReply>(&outcome))
         co_return std::move(reply->body);
@@ -131,6 +135,8 @@ bool answers_like_dsm(std::string_view body) {
 
 bool proves_identity(std::string_view pingpong_body, std::string_view expected_ezid) {
     if (expected_ezid.empty())
+        return false;
+    if (nests_deeper_than(pingpong_body))
         return false;
     auto page = nlohmann::json::parse(pingpong_body, nullptr, false);
     if (!page.is_object())

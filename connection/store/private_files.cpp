@@ -108,6 +108,34 @@ Status write_temporary(int fd, std::string_view bytes, const std::string& name) 
     return done();
 }
 
+// The folder the files live in may have been made by someone else first (the web view keeps
+// its data beside ours, with its own rights). It is used only when it is a real folder of this
+// user, and then narrowed to 0700. The checks run on an open descriptor, so the folder cannot be
+// swapped for a link between the check and the change.
+Status take_private_folder(const std::filesystem::path& folder) {
+    const std::string name = folder.filename().string();
+    struct stat link_info {};
+    if (::lstat(folder.c_str(), &link_info) != 0)
+        return fail(os_fault("cannot examine", name, errno));
+    if (S_ISLNK(link_info.st_mode))
+        return fail(name + " is a symbolic link, not a folder");
+    Descriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!descriptor.valid() && (errno == ELOOP || errno == ENOTDIR))
+        return fail(name + " is not a folder");
+    if (!descriptor.valid())
+        return fail(os_fault("cannot open", name, errno));
+    struct stat info {};
+    if (::fstat(descriptor.fd(), &info) != 0)
+        return fail(os_fault("cannot examine", name, errno));
+    if (!S_ISDIR(info.st_mode))
+        return fail(name + " is not a folder");
+    if (info.st_uid != ::geteuid())
+        return fail(name + " belongs to another user (uid " + std::to_string(info.st_uid) + ")");
+    if ((info.st_mode & 07777) != folder_mode && ::fchmod(descriptor.fd(), folder_mode) != 0)
+        return fail(os_fault("cannot set the rights of", name, errno));
+    return done();
+}
+
 } // namespace
 
 Status create_private_folder(const std::filesystem::path& folder) {
@@ -119,7 +147,11 @@ Status create_private_folder(const std::filesystem::path& folder) {
         if (auto made = make_folder(partial); !made)
             return made;
     }
-    return done();
+    // A trailing separator leaves an empty last component; the folder is the path without it.
+    std::filesystem::path own = folder;
+    if (!own.has_filename())
+        own = own.parent_path();
+    return take_private_folder(own);
 }
 
 Result<std::optional<std::string>> read_private_file(const std::filesystem::path& folder,

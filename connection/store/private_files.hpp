@@ -12,7 +12,9 @@ namespace orvane {
 // File work for data only this user may read: folders 0700, files 0600, and every change made
 // whole or not at all. Error texts name the file, not the full path.
 
-// Creates the folder and any missing parents with mode 0700. An existing folder is kept as it is.
+// Creates the folder and any missing parents with mode 0700; parents that exist are kept as
+// they are. The folder itself, whoever made it, must be a real folder (not a symbolic link) owned
+// by this user; it is then narrowed to 0700. Anything else is an error, and the folder unused.
 Status create_private_folder(const std::filesystem::path& folder);
 
 // The whole content of a regular file; nullopt when there is no file of that name. Anything

@@ -1,5 +1,7 @@
 #include "core/commands/arg_reader.hpp"
 
+#include "core/base/json_nesting.hpp"
+
 #include <cstdio>
 #include <limits>
 #include <set>
@@ -9,6 +11,9 @@ namespace orvane {
 namespace {
 
 using Json = nlohmann::json;
+
+// No command takes anything near this; a page that sends more has a fault.
+constexpr std::size_t max_argument_bytes = 16 * 1024 * 1024;
 
 // Texts are quoted the way the page's own tests expect: escapes for quotes, backslashes and
 // control characters, everything else unchanged.
@@ -191,6 +196,14 @@ Result<double> ArgReader<double>::read(const Json& value) {
 }
 
 std::variant<Json, ParseFailure> parse_arguments(std::string_view text) {
+    // Bounded before parsing: a parsed value is copied and printed by recursion, one stack frame
+    // per level, and no command takes anything near this size.
+    if (text.size() > max_argument_bytes)
+        return ParseFailure{"", "the arguments are larger than " +
+                                    std::to_string(max_argument_bytes / (1024 * 1024)) + " MB"};
+    if (nests_deeper_than(text))
+        return ParseFailure{"", "the arguments are nested deeper than " +
+                                    std::to_string(max_json_nesting) + " levels"};
     std::vector<std::set<std::string>> open_objects;
     std::string top_level_key;
     auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
@@ -218,8 +231,9 @@ std::variant<Json, ParseFailure> parse_arguments(std::string_view text) {
         return Json::parse(text.begin(), text.end(), watch);
     } catch (const DuplicateKey& duplicate) {
         return ParseFailure{duplicate.top_level_key, arg_text::duplicate_field(duplicate.key).text};
-    } catch (const Json::parse_error& error) {
-        // The library prefixes its own error id; the page needs only the cause.
+    } catch (const Json::exception& error) {
+        // A syntax error, and also a number too large for a double ("1e999"), which the library
+        // reports as out of range. It prefixes its own error id; the page needs only the cause.
         std::string message = error.what();
         if (auto end = message.find("] ");
             message.starts_with("[json.exception.") && end != std::string::npos)

@@ -16,20 +16,32 @@ constexpr std::string_view script_template = R"js((() => {
   const channel = handlers && handlers.orvane;
   if (!channel || window.orvane) return;
   const token = '@TOKEN@';
+  // Everything the bridge calls later is taken now, before any page script runs, so a script
+  // that replaces a built-in or adds a setter to a prototype never sees a message or the token.
   const post = channel.postMessage.bind(channel);
   const stringify = JSON.stringify;
   const parse = JSON.parse;
+  const create = Object.create;
+  const apply = Reflect.apply;
+  const PromiseOf = Promise;
+  const { get: mapGet, set: mapSet, delete: mapDelete } = Map.prototype;
+  const isView = ArrayBuffer.isView;
+  const Bytes = ArrayBuffer;
   const pending = new Map();
   let nextId = 1;
 
-  const invoke = (name, args) => new Promise((resolve, reject) => {
+  const invoke = (name, args) => new PromiseOf((resolve, reject) => {
     if (typeof name !== 'string') {
       reject('Command name must be a string');
       return;
     }
     const id = nextId++;
-    const message = { token, id, name };
-    if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
+    // Inherits nothing: no setter or toJSON of Object.prototype is ever called with it.
+    const message = create(null);
+    message.token = token;
+    message.id = id;
+    message.name = name;
+    if (args instanceof Bytes || apply(isView, Bytes, [args])) {
       message.bytes = true;
     } else {
       try {
@@ -39,15 +51,18 @@ constexpr std::string_view script_template = R"js((() => {
         return;
       }
     }
-    pending.set(id, { resolve, reject });
+    const entry = create(null);
+    entry.resolve = resolve;
+    entry.reject = reject;
+    apply(mapSet, pending, [id, entry]);
     post(stringify(message));
   });
 
   const settle = (key, id, outcome, payload) => {
     if (key !== token) return;
-    const entry = pending.get(id);
+    const entry = apply(mapGet, pending, [id]);
     if (entry === undefined) return;
-    pending.delete(id);
+    apply(mapDelete, pending, [id]);
     if (outcome !== 'resolved') {
       entry.reject(payload);
       return;

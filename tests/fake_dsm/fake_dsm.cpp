@@ -131,9 +131,12 @@ Decision FakeDsm::Impl::decide(const IncomingRequest& request) {
     std::lock_guard lock(mutex);
     log.push_back(to_log_entry(request, ++sequence));
     auto fault = strike(request);
-    bool reaches_nas = !fault || fault->action == FaultAction::answer ||
-                       fault->action == FaultAction::close_mid_body ||
-                       fault->action == FaultAction::truncated_body;
+    bool reaches_nas =
+        !fault || fault->action == FaultAction::answer ||
+        fault->action == FaultAction::close_mid_body ||
+        fault->action == FaultAction::truncated_body || fault->action == FaultAction::trickle ||
+        fault->action == FaultAction::long_header || fault->action == FaultAction::many_headers ||
+        fault->action == FaultAction::wrong_types;
     Decision decision{{}, fault};
     if (fault && fault->action == FaultAction::dsm_error)
         decision.reply = dsm_error_reply(state.scenario(), fault->code);

@@ -16,6 +16,13 @@ constexpr std::pair<const char*, FaultAction> action_names[] = {
     {"close_at_once", FaultAction::close_at_once},
     {"redirect", FaultAction::redirect},
     {"dsm_error", FaultAction::dsm_error},
+    {"huge_body", FaultAction::huge_body},
+    {"endless_chunked", FaultAction::endless_chunked},
+    {"trickle", FaultAction::trickle},
+    {"deep_json", FaultAction::deep_json},
+    {"long_header", FaultAction::long_header},
+    {"many_headers", FaultAction::many_headers},
+    {"wrong_types", FaultAction::wrong_types},
 };
 
 } // namespace
@@ -32,6 +39,9 @@ Result<Fault> parse_fault(const nlohmann::json& value) {
         fault.times = value.value("times", -1);
         fault.location = value.value("location", "");
         fault.code = value.value("code", 100);
+        fault.size = value.value("size", std::size_t{0});
+        fault.interval = std::chrono::milliseconds(value.value("interval_ms", std::int64_t{1000}));
+        fault.shape = value.value("shape", "");
         auto action = value.value("action", "answer");
         bool known = false;
         for (const auto& [name, kind] : action_names) {
@@ -56,7 +66,9 @@ nlohmann::json to_json(const Fault& fault) {
     return {{"path", fault.path},         {"api", fault.api},
             {"action", action},           {"delay_ms", fault.delay.count()},
             {"status", fault.status},     {"times", fault.times},
-            {"location", fault.location}, {"code", fault.code}};
+            {"location", fault.location}, {"code", fault.code},
+            {"size", fault.size},         {"interval_ms", fault.interval.count()},
+            {"shape", fault.shape}};
 }
 
 } // namespace orvane::fake_dsm

@@ -2,9 +2,11 @@
 
 #include "tests/fake_dsm/server.hpp"
 
+#include "tests/fake_dsm/fault_replies.hpp"
 #include "tests/fake_dsm/params.hpp"
 #include "tests/fake_dsm/routes.hpp"
 
+#include <algorithm>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -111,6 +113,85 @@ asio::awaitable<void> send_half(Stream& stream, const http::response<http::strin
     co_await asio::async_write(stream, asio::buffer(whole.data(), cut), tuple_awaitable);
 }
 
+// The replies that are streamed: a huge or endless JSON text, or a normal reply sent a byte at
+// a time. Each stops when the client hangs up.
+template <class Stream>
+asio::awaitable<void> send_all(Stream& stream, std::string_view bytes, bool& broken) {
+    auto [error, n] = co_await asio::async_write(stream, asio::buffer(bytes), tuple_awaitable);
+    broken = broken || error;
+}
+
+template <class Stream> asio::awaitable<void> send_huge_body(Stream& stream, std::size_t size) {
+    const std::string opening = R"({"success":true,"data":{"padding":")";
+    const std::string closing = R"("}})";
+    size = std::max(size, opening.size() + closing.size());
+    bool broken = false;
+    co_await send_all(stream,
+                      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                          std::to_string(size) + "\r\n\r\n" + opening,
+                      broken);
+    const std::string chunk(64 * 1024, 'x');
+    std::size_t left = size - opening.size() - closing.size();
+    while (!broken && left > 0) {
+        const std::size_t part = std::min(left, chunk.size());
+        co_await send_all(stream, std::string_view(chunk).substr(0, part), broken);
+        left -= part;
+    }
+    if (!broken)
+        co_await send_all(stream, closing, broken);
+}
+
+template <class Stream> asio::awaitable<void> send_endless_chunks(Stream& stream) {
+    bool broken = false;
+    co_await send_all(stream,
+                      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                      "Transfer-Encoding: chunked\r\n\r\n",
+                      broken);
+    const std::string opening = R"({"success":true,"data":")";
+    std::ostringstream first;
+    first << std::hex << opening.size() << "\r\n" << opening << "\r\n";
+    co_await send_all(stream, first.str(), broken);
+    std::ostringstream chunk;
+    const std::size_t chunk_size = 64 * 1024;
+    chunk << std::hex << chunk_size << "\r\n" << std::string(chunk_size, 'x') << "\r\n";
+    const std::string framed = chunk.str();
+    while (!broken)
+        co_await send_all(stream, framed, broken);
+}
+
+template <class Stream>
+asio::awaitable<void> send_trickle(Stream& stream, const http::response<http::string_body>& message,
+                                   std::chrono::milliseconds interval) {
+    std::ostringstream text;
+    text << message;
+    const auto whole = text.str();
+    const auto body_start = whole.size() - message.body().size();
+    bool broken = false;
+    co_await send_all(stream, std::string_view(whole).substr(0, body_start), broken);
+    for (std::size_t at = body_start; !broken && at < whole.size(); ++at) {
+        asio::steady_timer timer(stream.get_executor(), interval);
+        co_await timer.async_wait(tuple_awaitable);
+        co_await send_all(stream, std::string_view(whole).substr(at, 1), broken);
+    }
+}
+
+// A header line longer than Beast's fields can hold, put in after the status line.
+template <class Stream>
+asio::awaitable<void> send_with_long_header(Stream& stream,
+                                            const http::response<http::string_body>& message,
+                                            std::size_t length) {
+    std::ostringstream text;
+    text << message;
+    auto whole = text.str();
+    whole.insert(whole.find("\r\n") + 2, "X-Padding: " + std::string(length, 'a') + "\r\n");
+    bool broken = false;
+    co_await send_all(stream, whole, broken);
+}
+
+std::size_t measure(const Fault& fault, std::size_t fallback) {
+    return fault.size ? fault.size : fallback;
+}
+
 HttpReply redirection(const Fault& fault, std::string_view target) {
     HttpReply reply = html_reply(fault.status ? fault.status : 307, "");
     reply.headers.emplace_back("Location", fault.location + std::string(target));
@@ -127,6 +208,12 @@ HttpReply replace_body(const Fault& fault, HttpReply reply, std::string_view tar
         return bad_gateway_page();
     case FaultAction::truncated_body:
         return truncated(std::move(reply));
+    case FaultAction::deep_json:
+        return deep_json_reply(measure(fault, default_depth));
+    case FaultAction::many_headers:
+        return with_many_headers(std::move(reply), measure(fault, default_header_count));
+    case FaultAction::wrong_types:
+        return with_wrong_types(std::move(reply), fault.shape);
     default:
         if (fault.status)
             reply.status = fault.status;
@@ -171,11 +258,27 @@ asio::awaitable<void> serve_requests(Stream& stream, FakeDsm::Impl& impl, Listen
         }
         if (action == FaultAction::close_at_once)
             co_return;
+        if (action == FaultAction::huge_body) {
+            co_await send_huge_body(stream, measure(*fault, default_huge_body));
+            co_return;
+        }
+        if (action == FaultAction::endless_chunked) {
+            co_await send_endless_chunks(stream);
+            co_return;
+        }
         HttpReply reply = fault ? replace_body(*fault, std::move(decision.reply), message.target())
                                 : std::move(decision.reply);
         auto answer = to_message(reply, message.version(), message.keep_alive());
         if (action == FaultAction::close_mid_body) {
             co_await send_half(stream, answer);
+            co_return;
+        }
+        if (action == FaultAction::long_header) {
+            co_await send_with_long_header(stream, answer, measure(*fault, default_header_length));
+            co_return;
+        }
+        if (action == FaultAction::trickle) {
+            co_await send_trickle(stream, answer, fault->interval);
             co_return;
         }
         auto [write_error, written] = co_await http::async_write(stream, answer, tuple_awaitable);

@@ -2,6 +2,7 @@ import type { ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { AppLayout } from "./layout/AppLayout";
 import { EmptyState } from "./layout/EmptyState";
+import { ScreenErrorBoundary } from "./layout/ScreenErrorBoundary";
 import { MediaScreen } from "../media/MediaScreen";
 import { DashboardScreen } from "../monitor/DashboardScreen";
 import { LogCenterScreen } from "../monitor/LogCenterScreen";
@@ -15,36 +16,41 @@ import { UsersGroupsScreen } from "../users/UsersGroupsScreen";
 export interface ScreenRoute {
   /** Relative to /app; undefined for the index route. */
   path: string | undefined;
+  /** How the screen is named when it fails. */
+  title: string;
   element: ReactNode;
 }
 
 // A screen takes its route's place when its folder arrives; until then the route shows the
 // frame's empty state rather than something that looks like a screen.
 export const screenRoutes: readonly ScreenRoute[] = [
-  { path: undefined, element: <DashboardScreen /> },
-  { path: "dashboard", element: <DashboardScreen /> },
-  { path: "files", element: <EmptyState /> },
-  { path: "photos", element: <PhotosScreen /> },
-  { path: "media", element: <MediaScreen /> },
-  { path: "monitor", element: <ResourceMonitorScreen /> },
-  { path: "users", element: <UsersGroupsScreen /> },
-  { path: "packages", element: <PackagesScreen /> },
-  { path: "docker", element: <DockerScreen /> },
-  { path: "logs", element: <LogCenterScreen /> },
-  { path: "settings", element: <NasAccountScreen /> },
+  { path: undefined, title: "Dashboard", element: <DashboardScreen /> },
+  { path: "dashboard", title: "Dashboard", element: <DashboardScreen /> },
+  { path: "files", title: "File Station", element: <EmptyState /> },
+  { path: "photos", title: "Photos", element: <PhotosScreen /> },
+  { path: "media", title: "Media", element: <MediaScreen /> },
+  { path: "monitor", title: "Resource Monitor", element: <ResourceMonitorScreen /> },
+  { path: "users", title: "Users & Groups", element: <UsersGroupsScreen /> },
+  { path: "packages", title: "Packages", element: <PackagesScreen /> },
+  { path: "docker", title: "Docker", element: <DockerScreen /> },
+  { path: "logs", title: "Log Center", element: <LogCenterScreen /> },
+  { path: "settings", title: "NAS Account", element: <NasAccountScreen /> },
 ];
 
+// Each screen has a boundary of its own: a fault in one shows in its place and leaves the
+// frame, the rack and the other screens running.
 export function AppRoutes() {
   return (
     <Routes>
       <Route path="/app" element={<AppLayout />}>
-        {screenRoutes.map(({ path, element }) =>
-          path === undefined ? (
-            <Route key="index" index element={element} />
+        {screenRoutes.map(({ path, title, element }) => {
+          const guarded = <ScreenErrorBoundary screen={title}>{element}</ScreenErrorBoundary>;
+          return path === undefined ? (
+            <Route key="index" index element={guarded} />
           ) : (
-            <Route key={path} path={path} element={element} />
-          ),
-        )}
+            <Route key={path} path={path} element={guarded} />
+          );
+        })}
       </Route>
       <Route path="*" element={<Navigate to="/app" replace />} />
     </Routes>

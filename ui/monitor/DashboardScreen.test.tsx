@@ -43,6 +43,23 @@ function showDashboard(handler: () => SystemInfo | Promise<SystemInfo>) {
 }
 
 describe("Dashboard", () => {
+  test("stands with nulls and wrong types in the NAS's lists, showing what is usable", async () => {
+    showDashboard(() =>
+      makeInfo({
+        packages: {
+          packages: [null, "x", { id: "ok", dname: "Usable", version: { v: 1 } }] as never,
+        },
+        storage: { volumes: [null, 7] as never, disks: "none" as never },
+        dsm: { model: ["DS923+"], hostname: null } as never,
+      }),
+    );
+    await settle();
+    const packages = screen.getByRole("region", { name: "INSTALLED PACKAGES" });
+    expect(within(packages).getByText("Usable")).toBeInTheDocument();
+    expect(within(packages).getAllByRole("row")).toHaveLength(2);
+    expect(screen.getByRole("region", { name: "CPU USAGE" })).toHaveTextContent("17%");
+  });
+
   test("shows every panel from one answer", async () => {
     showDashboard(() => makeInfo());
     await settle();

@@ -26,7 +26,9 @@ import {
   isPackageRunning,
   memoryCaption,
   memoryFigures,
+  packageKey,
   packageName,
+  packageVersion,
   packagesShown,
   ringDash,
   storageTotals,
@@ -297,9 +299,9 @@ export function DashboardScreen() {
                 packages.map((pkg, index) => {
                   const running = isPackageRunning(pkg);
                   return (
-                    <tr key={`${pkg.id ?? ""}-${index}`}>
+                    <tr key={packageKey(pkg, index)}>
                       <td>{packageName(pkg)}</td>
-                      <td>{pkg.version || "—"}</td>
+                      <td>{packageVersion(pkg)}</td>
                       <td>
                         <span className={`dashboard__badge dashboard__badge--${running ? "success" : "warn"}`}>
                           {running ? "Running" : "Stopped"}

@@ -8,11 +8,13 @@ import {
   formatCapacity,
   formatUptime,
   identity,
+  installedPackages,
   isDiskHealthy,
   isPackageRunning,
   memoryCaption,
   memoryFigures,
   packageName,
+  packageVersion,
   pushHistory,
   storageTotals,
   throughput,
@@ -246,5 +248,54 @@ describe("packages", () => {
     [{ id: "hb" }, "hb"],
   ])("%j is named %s", (pkg, name) => {
     expect(packageName(pkg)).toBe(name);
+  });
+});
+
+// A NAS reply of the wrong shape leaves the Dashboard standing: items that are no objects are
+// skipped, members of the wrong type read as absent.
+describe("replies of the wrong shape", () => {
+  const wrongItems: unknown[] = [null, "text", 7, true, ["nested"]];
+
+  test("packages that are no objects are skipped", () => {
+    const info = makeInfo({
+      packages: { packages: [...wrongItems, { id: "hb", version: "1.0" }] as never },
+    });
+    expect(installedPackages(info).map((pkg) => pkg.id)).toEqual(["hb"]);
+  });
+
+  test.each<[string, unknown]>([
+    ["a text", "many"],
+    ["an object", { 0: { id: "hb" } }],
+    ["null", null],
+    ["a number", 3],
+  ])("a package list that is %s reads as empty", (_, packages) => {
+    expect(installedPackages(makeInfo({ packages: { packages: packages as never } }))).toEqual([]);
+    expect(installedPackages(makeInfo({ packages: packages as never }))).toEqual([]);
+  });
+
+  test.each<[unknown, string]>([
+    [{ version: "1.2" }, "1.2"],
+    [{ version: { major: 1 } }, "—"],
+    [{ version: 12 }, "—"],
+    [{ version: null }, "—"],
+    [{}, "—"],
+  ])("package %j shows version %s", (pkg, version) => {
+    expect(packageVersion(pkg as never)).toBe(version);
+  });
+
+  test("volumes and disks that are no objects are skipped", () => {
+    const info = makeInfo({
+      storage: {
+        volumes: [...wrongItems, { id: "/volume1", size: { total: "100", used: 50 } }] as never,
+        disks: [...wrongItems, { id: "sda", temp: "hot", model: 5 }] as never,
+      },
+    });
+    expect(volumeSummaries(info).map((volume) => volume.id)).toEqual(["/volume1"]);
+    expect(diskSummaries(info)).toMatchObject([{ id: "sda", temp: 0, model: "Unknown" }]);
+  });
+
+  test("identity members of the wrong type fall back", () => {
+    const info = makeInfo({ dsm: { model: 920, hostname: ["nas"], uptime: "long" } as never });
+    expect(identity(info, null)).toMatchObject({ model: "Unknown", hostname: "", uptime: "" });
   });
 });

@@ -17,8 +17,10 @@ function text(value: unknown): string {
   return typeof value === "string" ? value : "";
 }
 
-function list<T>(value: unknown): T[] {
-  return Array.isArray(value) ? (value as T[]) : [];
+/** The items of a list that are objects; a null or a value of another type is skipped. */
+function records<T>(value: unknown): T[] {
+  if (!Array.isArray(value)) return [];
+  return value.filter((item): item is T => typeof item === "object" && item !== null && !Array.isArray(item));
 }
 
 /** A number stays; a text gives its leading decimal digits; anything else is 0. */
@@ -112,7 +114,7 @@ export interface VolumeSummary {
 }
 
 export function volumeSummaries(info: SystemInfo | null): VolumeSummary[] {
-  return list<VolumeEntry>(info?.storage?.volumes).map((volume) => {
+  return records<VolumeEntry>(info?.storage?.volumes).map((volume) => {
     const id = text(volume?.id) || text(volume?.vol_path) || "Volume";
     const totalBytes = toNumber(volume?.size?.total);
     const usedBytes = toNumber(volume?.size?.used);
@@ -164,7 +166,7 @@ export interface DiskSummary {
 }
 
 export function diskSummaries(info: SystemInfo | null): DiskSummary[] {
-  return list<DiskEntry>(info?.storage?.disks).map((disk, index) => {
+  return records<DiskEntry>(info?.storage?.disks).map((disk, index) => {
     const slot = index + 1;
     return {
       id: text(disk?.id) || `disk_${slot}`,
@@ -215,11 +217,21 @@ export function identity(info: SystemInfo | null, activeNas: ActiveNas): Identit
 export const packagesShown = 10;
 
 export function installedPackages(info: SystemInfo | null): InstalledPackage[] {
-  return list<InstalledPackage>(info?.packages?.packages);
+  return records<InstalledPackage>(info?.packages?.packages);
 }
 
 export function packageName(pkg: InstalledPackage): string {
   return text(pkg?.dname) || text(pkg?.name) || text(pkg?.id);
+}
+
+/** The version as a text, or "—" when the NAS gave none (or no text). */
+export function packageVersion(pkg: InstalledPackage): string {
+  return text(pkg?.version) || "—";
+}
+
+/** A key that stays the same across readings for the same package. */
+export function packageKey(pkg: InstalledPackage, index: number): string {
+  return `${text(pkg?.id)}-${index}`;
 }
 
 export function isPackageRunning(pkg: InstalledPackage): boolean {

@@ -140,6 +140,18 @@ TEST(ParseArguments, RefusesARepeatedKeyAtAnyDepth) {
     EXPECT_EQ(std::get<orvane::ParseFailure>(nested).message, "duplicate field `address`");
 }
 
+// Found by fuzzing: a number past the range of a double is a parse failure like any other,
+// not an exception out of the reader.
+TEST(ParseArguments, RefusesANumberTooLargeForADouble) {
+    for (std::string text : {R"({"step":1e999})", "66666666666606e666666666666666666666=nn,[,]"}) {
+        auto parsed = orvane::parse_arguments(text);
+        ASSERT_TRUE(std::holds_alternative<orvane::ParseFailure>(parsed)) << text;
+        EXPECT_NE(std::get<orvane::ParseFailure>(parsed).message.find("number overflow"),
+                  std::string::npos)
+            << std::get<orvane::ParseFailure>(parsed).message;
+    }
+}
+
 TEST(ParseArguments, AcceptsTheSameKeyInSiblingObjects) {
     auto parsed = orvane::parse_arguments(R"({"a":{"k":1},"b":{"k":2},"c":[{"k":1},{"k":2}]})");
     ASSERT_TRUE(std::holds_alternative<json>(parsed));

@@ -310,6 +310,74 @@ TEST_F(SecureStoreTest, FolderIsPrivateAndFilesAreOwnerOnlyWhateverTheUmask) {
     EXPECT_EQ(mode_of(store_file()), 0600u);
 }
 
+TEST_F(SecureStoreTest, FolderMadeFirstByAnotherProgramIsNarrowedToOwnerOnly) {
+    fs::create_directories(folder());
+    ::chmod(folder().c_str(), 0755);
+    save("entry", "text");
+    EXPECT_EQ(mode_of(folder()), 0700u);
+    EXPECT_EQ(load("entry"), "text");
+}
+
+// A folder the store does not own, or a link in its place, is never used: nothing is read from
+// it or written into it.
+struct ForeignFolderCase {
+    const char* name;
+    // False when this machine cannot set the case up (only root can give a folder away).
+    std::function<bool(const fs::path& folder, const fs::path& elsewhere)> prepare;
+    const char* cause;
+};
+
+void PrintTo(const ForeignFolderCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class ForeignFolderTest : public SecureStoreTest,
+                          public ::testing::WithParamInterface<ForeignFolderCase> {};
+
+TEST_P(ForeignFolderTest, IsRefusedAndLeftUntouched) {
+    const fs::path elsewhere = m_temp.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(folder().parent_path());
+    if (!GetParam().prepare(folder(), elsewhere))
+        GTEST_SKIP() << "cannot give a folder to another user here";
+    const mode_t mode_before = mode_of(folder());
+
+    std::vector<std::string> errors;
+    if (auto saved = store.save("local-desktop", "entry", "text"); !saved)
+        errors.push_back(saved.error());
+    if (auto loaded = store.load("local-desktop", "entry"); !loaded)
+        errors.push_back(loaded.error());
+    if (auto removed = store.remove("local-desktop", "entry"); !removed)
+        errors.push_back(removed.error());
+    ASSERT_EQ(errors.size(), 3u);
+    for (const auto& error : errors) {
+        EXPECT_TRUE(error.starts_with("Store folder error: ")) << error;
+        EXPECT_NE(error.find(GetParam().cause), std::string::npos) << error;
+    }
+    EXPECT_EQ(mode_of(folder()), mode_before);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    if (!fs::is_symlink(folder())) {
+        EXPECT_TRUE(fs::is_empty(folder()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignFolderTest,
+    ::testing::Values(ForeignFolderCase{"LinkToAFolder",
+                                        [](const fs::path& folder, const fs::path& elsewhere) {
+                                            fs::create_directory_symlink(elsewhere, folder);
+                                            return true;
+                                        },
+                                        "symbolic link"},
+                      ForeignFolderCase{"OwnedByAnotherUser",
+                                        [](const fs::path& folder, const fs::path&) {
+                                            fs::create_directory(folder);
+                                            ::chmod(folder.c_str(), 0755);
+                                            return ::chown(folder.c_str(), 65534, 65534) == 0;
+                                        },
+                                        "belongs to another user"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A file-size limit makes the write itself fail part-way, as a full disk would; it binds root
 // too, unlike access rights.
 class FileSizeLimit {

@@ -121,6 +121,53 @@ TEST_F(TestTable, ArgumentsAreRefusedBeforeTheHandlerRuns) {
     EXPECT_EQ(run("test_counts", R"({"step":1})").text, R"("counted 1")");
 }
 
+// Arguments past the bounds are refused as arguments before they are parsed, so neither their
+// size nor their depth reaches a handler or the answer's printing.
+TEST_F(TestTable, OversizedOrDeeplyNestedArgumentsAreRefusedUnparsed) {
+    const std::string name = R"({"name":")";
+    const struct {
+        std::string args;
+        std::string reason;
+    } cases[] = {
+        {name + std::string(16 * 1024 * 1024, 'x') + R"(","tags":[]})",
+         "the arguments are larger than 16 MB"},
+        {R"({"name":"n","tags":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+         "the arguments are nested deeper than 256 levels"},
+        {std::string(300, '['), "the arguments are nested deeper than 256 levels"},
+    };
+    for (const auto& each : cases) {
+        auto answer = run("test_echoes", each.args);
+        EXPECT_EQ(answer.outcome, Outcome::rejected);
+        EXPECT_EQ(answer.text, "invalid args `offset` for command `test_echoes`: " + each.reason);
+    }
+    // Just inside both bounds, arguments are read as usual.
+    auto inside = run("test_echoes", name + std::string(15 * 1024 * 1024, 'x') + R"(","tags":[]})");
+    EXPECT_EQ(inside.outcome, Outcome::resolved);
+    std::string nested_tags =
+        R"({"name":"n","tags":[)" + std::string(254, '[') + std::string(254, ']') + "]}";
+    EXPECT_EQ(run("test_echoes", nested_tags).text,
+              "invalid args `tags` for command `test_echoes`: invalid type: sequence, expected a "
+              "string");
+}
+
+// Every call of a burst gets its one answer.
+TEST_F(TestTable, AThousandCallsAtOnceAreAllAnswered) {
+    std::vector<std::shared_ptr<FakeReply>> replies;
+    for (int i = 0; i < 1000; ++i) {
+        auto reply = std::make_shared<FakeReply>();
+        auto call = platform::make_page_call("test_counts", R"({"step":1})", reply);
+        ASSERT_TRUE(dispatch_command(index, call, state));
+        replies.push_back(reply);
+    }
+    for (const auto& reply : replies) {
+        auto answer = reply->wait_for_answer();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->outcome, Outcome::resolved);
+        EXPECT_EQ(reply->answer_calls(), 1);
+    }
+    EXPECT_EQ(run("test_counts", R"({"step":0})").text, R"("counted 1000")");
+}
+
 TEST_F(TestTable, ExamplesAreArgumentsEachCommandAccepts) {
     for (const auto& entry : test_commands) {
         if (entry.name.find("throws") != std::string_view::npos)

@@ -160,6 +160,60 @@ describe('the window shell', () => {
     expect(await program.invoke('pushed')).not.toContain('forged');
   });
 
+  it('keeps its token from page scripts that hook prototypes and built-ins', async () => {
+    const outcome = await program.browser.executeAsync((done: (value: unknown) => void) => {
+      const seen: unknown[] = [];
+      const record = function (this: unknown) {
+        if (this !== null && typeof this === "object") seen.push(Object.keys(this));
+      };
+      const hooked = ['token', 'id', 'name', 'args', 'bytes', 'resolve', 'reject'];
+      for (const key of hooked) {
+        Object.defineProperty(Object.prototype, key, {
+          configurable: true,
+          set(this: { token?: unknown }, value: unknown) {
+            seen.push({ key, value, holder: this.token });
+          },
+        });
+      }
+      Object.defineProperty(Object.prototype, 'toJSON', {
+        configurable: true,
+        value(this: Record<string, unknown>) {
+          if (Object.getPrototypeOf(this) === null || 'token' in this) seen.push({ toJSON: this.token });
+          return this;
+        },
+      });
+      const originalSet = Map.prototype.set;
+      Map.prototype.set = function (this: Map<unknown, unknown>, key: unknown, value: unknown) {
+        record.call(value);
+        return originalSet.call(this, key, value);
+      };
+      const originalStringify = JSON.stringify;
+      JSON.stringify = (value: unknown) => {
+        seen.push({ stringify: value });
+        return originalStringify(value);
+      };
+      const bridge = (window as unknown as { orvane: { invoke(n: string, a?: unknown): Promise<unknown> } }).orvane;
+      bridge
+        .invoke('echo', { kept: 'as sent' })
+        .then(
+          (value) => ({ value }),
+          (error) => ({ error: String(error) }),
+        )
+        .then((answer) => {
+          JSON.stringify = originalStringify;
+          Map.prototype.set = originalSet;
+          for (const key of [...hooked, 'toJSON']) delete (Object.prototype as Record<string, unknown>)[key];
+          done({ answer, seen: originalStringify(seen) });
+        });
+    });
+    const { answer, seen } = outcome as { answer: unknown; seen: string };
+    expect(answer).toEqual({ value: { kept: 'as sent' } });
+    // Whatever the hooks saw, the run's token was not among it: it is 32 or more letters and
+    // digits, and nothing the page itself sent is that long.
+    expect(seen).not.toMatch(/[A-Za-z0-9]{32,}/);
+    expect(seen).not.toContain('token');
+  });
+
   it('never leaves its origin and opens no second window', async () => {
     await program.browser.execute(() => {
       window.open('/second');
