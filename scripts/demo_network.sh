@@ -16,7 +16,7 @@ own_address=10.213.0.1
 nas_address=10.213.0.20
 link=orvane-demo0
 
-others=$(ip -o link show | awk -F': ' '{ sub(/@.*/, "", $2); print $2 }' | grep -vx lo || true)
+others=$(ip -o link show | awk -F': ' '{ sub(/@.*/, "", $2); print $2 }' | grep -vx lo | paste -sd ' ' || true)
 if [[ -n "$others" ]]; then
   echo "demo_network.sh: this namespace has other interfaces ($others); run it inside \`unshare -n\`." >&2
   exit 1
@@ -25,8 +25,12 @@ fi
 nas_pid=
 ports_file=$(mktemp)
 cleanup() {
-  [[ -n "$nas_pid" ]] && kill "$nas_pid" 2>/dev/null && wait "$nas_pid" 2>/dev/null
-  ip link del "$link" 2>/dev/null || true
+  set +e
+  if [[ -n "$nas_pid" ]]; then
+    kill "$nas_pid" 2>/dev/null
+    wait "$nas_pid" 2>/dev/null
+  fi
+  ip link del "$link" 2>/dev/null
   rm -f "$ports_file"
 }
 trap cleanup EXIT
