@@ -147,7 +147,10 @@ describe('a NAS that stops answering', () => {
           const size = box(head.querySelector('.storage-vol-row__size'))!;
           return { apart: name.right <= size.left, sizeWidth: size.width };
         });
-        const serial = Array.from(document.querySelectorAll('.device-info__value')).map((el) => el.getClientRects().length);
+        // One line of 12 px text is 18 px high; a wrapped value is twice that.
+        const serial = Array.from(document.querySelectorAll('.device-info__value')).map(
+          (el) => el.getBoundingClientRect().height,
+        );
         const disks = Array.from(document.querySelectorAll('.disk-list__model')).map((el) => ({
           width: el.getBoundingClientRect().width,
           title: el.getAttribute('title'),
@@ -156,7 +159,7 @@ describe('a NAS that stops answering', () => {
       });
       expect(layout.volumes.length).toBeGreaterThan(0);
       for (const volume of layout.volumes) expect(volume.apart).toBe(true);
-      for (const lines of layout.serial) expect(lines).toBe(1);
+      for (const height of layout.serial) expect(height).toBeLessThan(26);
       for (const disk of layout.disks) {
         expect(disk.width).toBeGreaterThan(40);
         expect(disk.title).toMatch(/\S/);
@@ -193,7 +196,9 @@ describe('a NAS that stops answering', () => {
     await browser.$('button[title="Packages"]').click();
     const uninstall = browser.$('button[aria-label^="Uninstall"]');
     await uninstall.waitForExist(uiTimeout);
-    await uninstall.click();
+    // A card's buttons show once the card has the pointer or the focus: the keyboard's way.
+    await browser.execute(() => (document.querySelector('button[aria-label^="Uninstall"]') as HTMLElement).focus());
+    await browser.keys(['Enter']);
     await browser.$('.confirm-dialog').waitForExist(uiTimeout);
     await pressTabs(program, 5, '.confirm-dialog');
     await browser.keys(['Escape']);
