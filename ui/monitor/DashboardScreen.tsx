@@ -304,13 +304,15 @@ export function DashboardScreen() {
                       <TriangleAlert size={16} className="disk-list__icon--warn" />
                     )}
                     <span className="disk-list__text">
-                      <span className="disk-list__bay">Bay {disk.slot}</span>
+                      <span className="disk-list__head">
+                        <span className="disk-list__bay">Bay {disk.slot}</span>
+                        <span className={`dashboard__badge dashboard__badge--${healthy ? "success" : "warn"}`}>
+                          {healthy ? "Normal" : disk.status}
+                        </span>
+                      </span>
                       <span className="disk-list__model" title={`${disk.vendor} ${disk.model}`.trim()}>
                         {`${disk.vendor} ${disk.model}`.trim()}
                       </span>
-                    </span>
-                    <span className={`dashboard__badge dashboard__badge--${healthy ? "success" : "warn"}`}>
-                      {healthy ? "Normal" : disk.status}
                     </span>
                   </li>
                 );

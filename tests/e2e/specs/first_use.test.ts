@@ -9,6 +9,7 @@ import {
   launchProgram,
   logInToSavedNas,
   screenText,
+  sleep,
   startDemoNetwork,
   startFakeNas,
   waitForText,
@@ -29,6 +30,17 @@ function focusInside(program: Program, selector: string): Promise<boolean> {
 
 function focusedMatches(program: Program, selector: string): Promise<boolean> {
   return program.browser.execute((s: string) => document.activeElement?.matches(s) ?? false, selector);
+}
+
+/** A screenshot of the window as it is now: a nudge of the screen's scroll makes it draw anew. */
+async function freshScreenshot(program: Program, name: string): Promise<void> {
+  await program.browser.execute(() => {
+    const screen = document.querySelector('.app-layout__content > *');
+    screen?.scrollBy(0, 1);
+    screen?.scrollBy(0, -1);
+  });
+  await sleep(1_000);
+  await program.screenshot(name);
 }
 
 async function pressTabs(program: Program, count: number, selector: string): Promise<void> {
@@ -62,10 +74,12 @@ describe('the demo set-up', () => {
 
   it("lists the demo NAS in a new user's first scan", async () => {
     const { browser } = program;
-    await browser.$('.nas-sidebar__add-btn').click();
+    // Opened from the keyboard, so the focus has a known place to go back to.
+    await browser.execute(() => (document.querySelector('.nas-sidebar__add-btn') as HTMLElement).focus());
+    await browser.keys(['Enter']);
     const device = browser.$('.nas-discovery__device*=atelier-nas');
     await device.waitForExist({ timeout: 60_000, interval: 200 });
-    expect(await device.getText()).toContain(network.address);
+    expect(String(await device.getProperty('textContent'))).toContain(network.address);
     expect(await screenText(program)).not.toContain('scan this network');
   });
 
@@ -97,6 +111,7 @@ describe('the demo set-up', () => {
         Array.from(document.querySelectorAll('.fingerprint__group')).map((el) => el.getClientRects().length),
       );
       expect(heights.every((rects) => rects === 1)).toBe(true);
+      await sleep(1_500);
       await program.screenshot('add-server-certificate-960x640');
 
       // Trusted, the wrong password is refused, and the focus is back in the password field.
@@ -155,7 +170,12 @@ describe('a NAS that stops answering', () => {
           width: el.getBoundingClientRect().width,
           title: el.getAttribute('title'),
         }));
-        return { volumes, serial, disks };
+        const legend = document.querySelector('.network-legend');
+        const card = legend?.closest('.metric-card');
+        const legendInside = Array.from(legend?.children ?? []).every(
+          (part) => part.getBoundingClientRect().right <= card!.getBoundingClientRect().right,
+        );
+        return { volumes, serial, disks, legendInside };
       });
       expect(layout.volumes.length).toBeGreaterThan(0);
       for (const volume of layout.volumes) expect(volume.apart).toBe(true);
@@ -164,6 +184,13 @@ describe('a NAS that stops answering', () => {
         expect(disk.width).toBeGreaterThan(40);
         expect(disk.title).toMatch(/\S/);
       }
+      expect(layout.legendInside).toBe(true);
+      // Scrolled down and back, so that the resized window has drawn itself anew.
+      await browser.execute(() => document.querySelector('.dashboard')?.scrollTo(0, 10_000));
+      await sleep(1_000);
+      await program.screenshot('dashboard-960x640-lower');
+      await browser.execute(() => document.querySelector('.dashboard')?.scrollTo(0, 0));
+      await sleep(1_000);
       await program.screenshot('dashboard-960x640');
     } finally {
       await browser.setWindowSize(1280, 800);
@@ -184,7 +211,7 @@ describe('a NAS that stops answering', () => {
     expect(shown).toContain('OFFLINE');
     expect(shown).not.toContain('ONLINE');
     expect(await program.browser.$('.app-footer__status--online').isExisting()).toBe(false);
-    await program.screenshot('dashboard-not-answering');
+    await freshScreenshot(program, 'dashboard-not-answering');
 
     await waitForText(program, /ONLINE/, 40_000);
     expect(await footer()).toContain('Atelier · online');
@@ -236,7 +263,7 @@ describe("a normal user's Dashboard", () => {
     expect(shown).not.toContain('HEALTHY');
     expect(shown).toContain('UNKNOWN');
     expect(shown).toContain('ONLINE'); // the NAS answered its DSM information
-    await program.screenshot('dashboard-normal-user');
+    await freshScreenshot(program, 'dashboard-normal-user');
   });
 });
 
