@@ -94,6 +94,30 @@ export function observeCalls(observer: CallObserver | null): void {
   callObserver = observer;
 }
 
+/** How one call ended: its answer, or what it was rejected with. */
+export type CallOutcome = { ok: true; value: unknown } | { ok: false; error: unknown };
+
+export type OutcomeListener = (name: string, outcome: CallOutcome) => void;
+
+const outcomeListeners = new Set<OutcomeListener>();
+
+/** Hears how every call ends, whichever bridge answers it; returns the function that stops it. */
+export function listenToOutcomes(listener: OutcomeListener): () => void {
+  outcomeListeners.add(listener);
+  return () => outcomeListeners.delete(listener);
+}
+
+function tellOutcome(name: string, outcome: CallOutcome): void {
+  for (const listener of outcomeListeners) {
+    try {
+      listener(name, outcome);
+    } catch (error) {
+      // A listener's fault must not change what the caller of invoke sees.
+      console.warn("[Orvane] Call listener failed:", error);
+    }
+  }
+}
+
 export function invoke<K extends CommandName>(
   name: K,
   ...args: ArgsParameter<K>
@@ -107,6 +131,11 @@ export function invoke<K extends CommandName>(
     throw error;
   }
   if (settled) call.then(settled, settled);
+  if (outcomeListeners.size > 0)
+    call.then(
+      (value) => tellOutcome(name, { ok: true, value }),
+      (error: unknown) => tellOutcome(name, { ok: false, error }),
+    );
   return call as Promise<CommandResult<K>>;
 }
 

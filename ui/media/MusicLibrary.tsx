@@ -15,10 +15,11 @@ import "./music.css";
 const trackRowHeight = 40;
 const groupRowHeight = 60;
 
-const views: { view: MusicView; label: string }[] = [
-  { view: "all", label: "\u266B All" },
-  { view: "artists", label: "\uD83D\uDC64 Artists" },
-  { view: "albums", label: "\uD83D\uDCBF Albums" },
+// Drawn with the icon set: a machine without a colour emoji font shows emoji as empty boxes.
+const views: { view: MusicView; label: string; icon: typeof Music }[] = [
+  { view: "all", label: "All", icon: Music },
+  { view: "artists", label: "Artists", icon: User },
+  { view: "albums", label: "Albums", icon: Disc3 },
 ];
 
 type Row =
@@ -224,7 +225,7 @@ export function MusicLibrary() {
             <Music size={18} /> Music
           </h2>
           <div className="music__view-toggle">
-            {views.map(({ view, label }) => (
+            {views.map(({ view, label, icon: Icon }) => (
               <button
                 key={view}
                 type="button"
@@ -232,7 +233,7 @@ export function MusicLibrary() {
                 aria-pressed={musicView === view}
                 onClick={() => setMusicView(view)}
               >
-                {label}
+                <Icon size={12} aria-hidden="true" /> {label}
               </button>
             ))}
           </div>

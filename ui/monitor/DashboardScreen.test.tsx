@@ -2,6 +2,7 @@ import { screen, within } from "@testing-library/react";
 import { describe, expect, test } from "vitest";
 import { makeNas, renderFrame } from "../frame/testing/renderFrame";
 import { deferred, fakeSystemInfo, settle } from "./testing/pollingScreen";
+import { useConnectionStore } from "../servers/connectionStore";
 import { DashboardScreen } from "./DashboardScreen";
 import type { InstalledPackage, SystemInfo } from "./systemInfo";
 
@@ -100,9 +101,49 @@ describe("Dashboard", () => {
     expect(screen.queryByText("ONLINE")).not.toBeInTheDocument();
     expect(screen.queryByText("HEALTHY")).not.toBeInTheDocument();
     expect(screen.getByText("Synology DS920+")).toBeInTheDocument(); // the active server's model
-    expect(screen.getByText("No storage data")).toBeInTheDocument();
-    expect(screen.getByText("No disk data")).toBeInTheDocument();
-    expect(screen.getByText("No package data")).toBeInTheDocument();
+    expect(screen.getByText(/^No storage data/)).toBeInTheDocument();
+    expect(screen.getByText(/^No disk data/)).toBeInTheDocument();
+    expect(screen.getByText(/^No package data/)).toBeInTheDocument();
+    expect(useConnectionStore.getState().activeNas?.status).toBe("offline");
+  });
+
+  test("a normal user's session shows what it could not read as unavailable, never as 0", async () => {
+    nas.answer(() => makeInfo({ utilization: null, storage: null, packages: null }));
+    renderFrame(<DashboardScreen />, { connection: { activeNas: makeNas({ is_admin: false }) } });
+    await settle();
+    const cpu = within(screen.getByRole("region", { name: "CPU USAGE" }));
+    expect(cpu.getByText("—")).toBeInTheDocument();
+    expect(cpu.getByText("Administrators only")).toBeInTheDocument();
+    const memory = within(screen.getByRole("region", { name: "MEMORY" }));
+    expect(memory.getByText("Administrators only")).toBeInTheDocument();
+    expect(memory.getByText("— / — GB")).toBeInTheDocument();
+    const network = within(screen.getByRole("region", { name: "NETWORK" }));
+    expect(network.getByText("Upload —")).toBeInTheDocument();
+    expect(network.getByText("Download —")).toBeInTheDocument();
+    expect(screen.queryByText(/^0%$/)).not.toBeInTheDocument();
+    expect(screen.queryByText(/0 KB\/s/)).not.toBeInTheDocument();
+    expect(screen.queryByText("HEALTHY")).not.toBeInTheDocument();
+    expect(screen.getByText("UNKNOWN")).toBeInTheDocument();
+    expect(screen.getByText("No storage data: administrators only")).toBeInTheDocument();
+    // The NAS did answer (its DSM information): the server is online.
+    expect(screen.getByText("ONLINE")).toBeInTheDocument();
+  });
+
+  test("what the Dashboard reads is the active server's state: offline while unread, online again after", async () => {
+    let fail = false;
+    showDashboard(() => (fail ? Promise.reject("Network error: Timeout was reached") : makeInfo()));
+    await settle();
+    expect(useConnectionStore.getState().activeNas?.status).toBe("online");
+    fail = true;
+    await settle(10_000);
+    expect(useConnectionStore.getState().activeNas?.status).toBe("offline");
+    expect(useConnectionStore.getState().activeTrouble).toBe("Network error: Timeout was reached");
+    expect(screen.getByText("OFFLINE")).toBeInTheDocument();
+    fail = false;
+    await settle(10_000);
+    expect(useConnectionStore.getState().activeNas?.status).toBe("online");
+    expect(useConnectionStore.getState().activeTrouble).toBeNull();
+    expect(screen.getByText("ONLINE")).toBeInTheDocument();
   });
 
   test("a failed call shows its text and keeps the last figures, but not as online", async () => {

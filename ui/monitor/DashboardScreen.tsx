@@ -11,12 +11,11 @@ import {
   TriangleAlert,
   Wifi,
 } from "lucide-react";
-import type { ReactNode } from "react";
+import { useEffect, type ReactNode } from "react";
 import { findModelPicture } from "../frame/modelPictures";
 import { useConnectionStore } from "../servers/connectionStore";
 import {
   barHeights,
-  cpuPercent,
   diskSummaries,
   fileSystemLabel,
   formatCapacity,
@@ -24,18 +23,16 @@ import {
   installedPackages,
   isDiskHealthy,
   isPackageRunning,
-  memoryCaption,
-  memoryFigures,
   packageKey,
   packageName,
   packageVersion,
   packagesShown,
   ringDash,
   storageTotals,
-  throughput,
   volumeFillClass,
   volumeSummaries,
 } from "./dashboardFigures";
+import { cpuAvailable, emptyListText, memoryAvailable, networkAvailable } from "./dashboardAvailability";
 import { healthBadge, reading, statusBadge, unreadNotice, type Badge } from "./dashboardStatus";
 import { useSystemInfo } from "./useSystemInfo";
 import "./Dashboard.css";
@@ -71,66 +68,81 @@ function BadgeView({ badge }: { badge: Badge }) {
   return <span className={`dashboard__badge dashboard__badge--${badge.tone}`}>{badge.label}</span>;
 }
 
-function Gauge({ value, label, colour }: { value: number; label: string; colour: string }) {
+/** A ring gauge; without a value it draws the empty track, a dash and why. */
+function Gauge({ value, label, colour }: { value: number | null; label: string; colour: string }) {
   return (
     <div className="gauge">
       <svg width="110" height="110" viewBox="0 0 110 110" aria-hidden="true">
         <circle cx="55" cy="55" r="48" fill="none" stroke="var(--color-surface-3)" strokeWidth="6" />
-        <circle
-          cx="55"
-          cy="55"
-          r="48"
-          fill="none"
-          stroke={colour}
-          strokeWidth="6"
-          strokeLinecap="round"
-          strokeDasharray={ringDash(value, 301.6)}
-          transform="rotate(-90 55 55)"
-        />
+        {value !== null && (
+          <circle
+            cx="55"
+            cy="55"
+            r="48"
+            fill="none"
+            stroke={colour}
+            strokeWidth="6"
+            strokeLinecap="round"
+            strokeDasharray={ringDash(value, 301.6)}
+            transform="rotate(-90 55 55)"
+          />
+        )}
       </svg>
       <div className="gauge__text">
-        <span className="gauge__value" style={{ color: colour }}>
-          {value}%
+        <span className="gauge__value" style={value === null ? undefined : { color: colour }}>
+          {value === null ? "—" : `${value}%`}
         </span>
-        <span className="gauge__label">{label}</span>
+        <span className={`gauge__label${value === null ? " gauge__label--reason" : ""}`} title={label}>
+          {label}
+        </span>
       </div>
     </div>
   );
 }
 
-function Row({ label, children }: { label: string; children: ReactNode }) {
+function Row({ label, children, full }: { label: string; children: ReactNode; full?: string }) {
   return (
     <div className="device-info__row">
       <span className="device-info__label">{label}</span>
-      <span className="device-info__value">{children}</span>
+      <span className="device-info__value" title={full}>
+        {children}
+      </span>
     </div>
   );
 }
 
 export function DashboardScreen() {
   const activeNas = useConnectionStore((s) => s.activeNas);
+  const noteActiveServer = useConnectionStore((s) => s.noteActiveServer);
   const { info, loading, error, overdue, history, refresh } = useSystemInfo();
 
   const state = reading({ info, error, overdue, loading });
+  // What the Dashboard finds out is the active server's state everywhere (footer, rack card).
+  useEffect(() => {
+    if (state === "read") noteActiveServer({ answered: true });
+    else if (state === "unread") noteActiveServer({ answered: false, reason: error ?? unreadNotice });
+  }, [state, error, noteActiveServer]);
+
+  const context = { loading, isAdmin: activeNas?.is_admin ?? null };
   const who = identity(info, activeNas);
   const picture = findModelPicture(who.model);
-  const health = healthBadge(state, info, who.temperature);
-  const cpu = cpuPercent(info);
-  const memory = memoryFigures(info);
-  const net = throughput(info);
+  const health = healthBadge(state, info, who.temperature, context);
+  const cpu = cpuAvailable(info, context);
+  const memory = memoryAvailable(info, context);
+  const net = networkAvailable(info, context);
   const volumes = volumeSummaries(info);
   const totals = storageTotals(volumes);
   const disks = diskSummaries(info);
   const fsLabel = fileSystemLabel(volumes);
   const packages = installedPackages(info).slice(0, packagesShown);
-  const emptyText = (what: string) => (loading ? "Loading..." : `No ${what} data`);
+  const hostLabel = who.hostname || who.model;
 
   return (
     <div className="dashboard">
       <div className="dashboard__topbar">
         <h2 className="dashboard__heading">Dashboard</h2>
-        <select className="dashboard__nas-select" aria-label="NAS">
-          <option>{who.hostname || who.model}</option>
+        <select className="dashboard__nas-select" aria-label="NAS" title={hostLabel}>
+          <option>{hostLabel}</option>
         </select>
         <Search size={16} className="dashboard__topbar-icon" aria-hidden="true" />
         <Bell size={16} className="dashboard__topbar-icon" aria-hidden="true" />
@@ -157,50 +169,74 @@ export function DashboardScreen() {
             {picture ? <img src={picture} alt={who.model} /> : <Server size={64} />}
           </div>
           <div className="hero-card__text">
-            <h3 className="hero-card__name">Synology {who.model}</h3>
+            <h3 className="hero-card__name" title={`Synology ${who.model}`}>
+              Synology {who.model}
+            </h3>
             <span className={`hero-card__badge${health.tone === "warn" ? " hero-card__badge--warn" : ""}`}>
               <Shield size={12} />
               {health.label}
             </span>
+            {health.reason && <span className="hero-card__reason">— {health.reason}</span>}
           </div>
         </section>
 
         <MetricCard title="DEVICE INFO" icon={<Server size={14} />} tone="blue">
-          <Row label="DSM VERSION">{who.dsmVersion}</Row>
+          <Row label="DSM VERSION" full={who.dsmVersion}>
+            {who.dsmVersion}
+          </Row>
           <Row label="UPTIME">{who.uptime || "—"}</Row>
-          <Row label="LAN IP">{activeNas?.host || "—"}</Row>
-          <Row label="SERIAL">{who.serial || "—"}</Row>
+          <Row label="LAN IP" full={activeNas?.host || undefined}>
+            {activeNas?.host || "—"}
+          </Row>
+          <Row label="SERIAL" full={who.serial || undefined}>
+            {who.serial || "—"}
+          </Row>
           <Row label="TEMPERATURE">{who.temperature > 0 ? `${who.temperature}°C` : "—"}</Row>
           <Row label="STATUS">
-            <BadgeView badge={statusBadge(state)} />
+            <BadgeView badge={statusBadge(state, activeNas?.status)} />
           </Row>
         </MetricCard>
 
         <MetricCard title="CPU USAGE" icon={<Cpu size={14} />} tone="green">
-          <Gauge value={cpu} label="Usage" colour="var(--color-accent)" />
-          <div className="metric-card__caption">{who.model}</div>
+          <Gauge
+            value={cpu.shown ? cpu.value : null}
+            label={cpu.shown ? "Usage" : cpu.reason}
+            colour="var(--color-accent)"
+          />
+          <div className="metric-card__caption" title={who.model}>
+            {who.model}
+          </div>
         </MetricCard>
 
         <MetricCard title="MEMORY" icon={<MemoryStick size={14} />} tone="amber">
-          <Gauge value={memory.percent} label="Used" colour="var(--color-warning)" />
-          <div className="metric-card__caption">{memoryCaption(memory)}</div>
+          <Gauge
+            value={memory.shown ? memory.value.percent : null}
+            label={memory.shown ? "Used" : memory.reason}
+            colour="var(--color-warning)"
+          />
+          <div className="metric-card__caption">{memory.shown ? memory.value.caption : "— / — GB"}</div>
         </MetricCard>
 
         <MetricCard title="NETWORK" icon={<Wifi size={14} />} tone="blue">
           <div className="network-bars" data-testid="network-bars">
             {barHeights(history).map((height, index) => (
-              <span key={index} className="network-bars__bar" style={{ height: `${height}%` }} />
+              <span
+                key={index}
+                className={`network-bars__bar${net.shown ? "" : " network-bars__bar--idle"}`}
+                style={{ height: `${height}%` }}
+              />
             ))}
           </div>
           <div className="network-legend">
-            <span>Upload {net.uploadKBs} KB/s</span>
-            <span>Download {net.downloadKBs} KB/s</span>
+            <span>Upload {net.shown ? `${net.value.uploadKBs} KB/s` : "—"}</span>
+            <span>Download {net.shown ? `${net.value.downloadKBs} KB/s` : "—"}</span>
           </div>
+          {!net.shown && <div className="network-legend__reason">{net.reason}</div>}
         </MetricCard>
 
         <MetricCard title="STORAGE CAPACITY" icon={<HardDrive size={14} />} tone="green" span={2}>
           {volumes.length === 0 ? (
-            <div className="metric-card__empty">{emptyText("storage")}</div>
+            <div className="metric-card__empty">{emptyListText(info, "storage", "storage", context)}</div>
           ) : (
             <div className="storage">
               <div className="storage__ring">
@@ -235,7 +271,9 @@ export function DashboardScreen() {
                 {volumes.map((volume) => (
                   <div key={volume.id} className="storage-vol-row">
                     <div className="storage-vol-row__head">
-                      <span className="storage-vol-row__name">{volume.name}</span>
+                      <span className="storage-vol-row__name" title={volume.name}>
+                        {volume.name}
+                      </span>
                       <span className="storage-vol-row__size">
                         {volume.used} / {volume.total}
                       </span>
@@ -255,7 +293,7 @@ export function DashboardScreen() {
           aside={fsLabel ? <span className="dashboard__badge dashboard__badge--info">{fsLabel}</span> : undefined}
         >
           {disks.length === 0 ? (
-            <div className="metric-card__empty">{emptyText("disk")}</div>
+            <div className="metric-card__empty">{emptyListText(info, "storage", "disk", context)}</div>
           ) : (
             <ul className="disk-list">
               {disks.map((disk) => {
@@ -267,10 +305,16 @@ export function DashboardScreen() {
                     ) : (
                       <TriangleAlert size={16} className="disk-list__icon--warn" />
                     )}
-                    <span className="disk-list__bay">Bay {disk.slot}</span>
-                    <span className="disk-list__model">{`${disk.vendor} ${disk.model}`.trim()}</span>
-                    <span className={`dashboard__badge dashboard__badge--${healthy ? "success" : "warn"}`}>
-                      {healthy ? "Normal" : disk.status}
+                    <span className="disk-list__text">
+                      <span className="disk-list__head">
+                        <span className="disk-list__bay">Bay {disk.slot}</span>
+                        <span className={`dashboard__badge dashboard__badge--${healthy ? "success" : "warn"}`}>
+                          {healthy ? "Normal" : disk.status}
+                        </span>
+                      </span>
+                      <span className="disk-list__model" title={`${disk.vendor} ${disk.model}`.trim()}>
+                        {`${disk.vendor} ${disk.model}`.trim()}
+                      </span>
                     </span>
                   </li>
                 );
@@ -292,7 +336,7 @@ export function DashboardScreen() {
               {packages.length === 0 ? (
                 <tr>
                   <td colSpan={3} className="metric-card__empty">
-                    {emptyText("package")}
+                    {emptyListText(info, "packages", "package", context)}
                   </td>
                 </tr>
               ) : (
@@ -300,7 +344,9 @@ export function DashboardScreen() {
                   const running = isPackageRunning(pkg);
                   return (
                     <tr key={packageKey(pkg, index)}>
-                      <td>{packageName(pkg)}</td>
+                      <td className="packages-table__name" title={packageName(pkg)}>
+                        {packageName(pkg)}
+                      </td>
                       <td>{packageVersion(pkg)}</td>
                       <td>
                         <span className={`dashboard__badge dashboard__badge--${running ? "success" : "warn"}`}>

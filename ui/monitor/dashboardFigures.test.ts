@@ -114,7 +114,8 @@ describe("utilization figures", () => {
       ],
       { uploadKBs: 403, downloadKBs: 1800 },
     ],
-    ["nothing without a list", undefined, { uploadKBs: 0, downloadKBs: 0 }],
+    ["nothing without a list", undefined, null],
+    ["nothing from entries without rates", [{ device: "eth0" }], null],
   ])("network throughput takes %s", (_, network, expected) => {
     expect(throughput(makeInfo({ utilization: { network } }))).toEqual(expected);
   });

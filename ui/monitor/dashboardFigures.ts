@@ -79,10 +79,14 @@ export interface Throughput {
   downloadKBs: number;
 }
 
-/** The NAS's throughput in whole KB/s (the "total" entry alone when the NAS lists one). */
-export function throughput(info: SystemInfo | null): Throughput {
+/**
+ * The NAS's throughput in whole KB/s (the "total" entry alone when the NAS lists one); null
+ * when the NAS gave no rates.
+ */
+export function throughput(info: SystemInfo | null): Throughput | null {
   const rates = networkTotals(info?.utilization?.network);
-  return { uploadKBs: Math.round((rates?.tx ?? 0) / KiB), downloadKBs: Math.round((rates?.rx ?? 0) / KiB) };
+  if (rates === null) return null;
+  return { uploadKBs: Math.round(rates.tx / KiB), downloadKBs: Math.round(rates.rx / KiB) };
 }
 
 export const historyLength = 30;

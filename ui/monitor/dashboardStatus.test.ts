@@ -22,21 +22,31 @@ describe("whether the figures were read", () => {
 
 describe("badges", () => {
   test.each([
-    ["read", "ONLINE"],
-    ["loading", "CHECKING"],
-    ["unread", "NO ANSWER"],
-  ] as const)("status when %s: %s", (state, label) => {
-    expect(statusBadge(state).label).toBe(label);
+    ["read", "online", "ONLINE"],
+    ["loading", "online", "CHECKING"],
+    ["read", "connecting", "CHECKING"],
+    ["unread", "offline", "OFFLINE"],
+    // Between the Dashboard's reading and the store taking it in, the badge never says online.
+    ["unread", "online", "OFFLINE"],
+    ["read", "offline", "OFFLINE"],
+  ] as const)("status when %s and the server is %s: %s", (state, status, label) => {
+    expect(statusBadge(state, status).label).toBe(label);
   });
 
+  const admin = { loading: false, isAdmin: true };
+  const user = { loading: false, isAdmin: false };
+  const noStorage: SystemInfo = { ...answered, storage: null };
   test.each([
-    ["read", answered, 61, "WARNING"],
-    ["read", answered, 60, "HEALTHY"],
-    ["read", noDsm, 0, "UNKNOWN"],
-    ["unread", answered, 43, "UNKNOWN"],
-    ["unread", nothing, 0, "UNKNOWN"],
-    ["loading", null, 0, "UNKNOWN"],
-  ] as const)("health when %s with temperature %#: %s", (state, info, temperature, label) => {
-    expect(healthBadge(state, info, temperature).label).toBe(label);
+    ["read", answered, 61, admin, "WARNING", undefined],
+    ["read", answered, 60, admin, "HEALTHY", undefined],
+    ["read", noDsm, 0, admin, "UNKNOWN", "Not given by the NAS"],
+    ["read", noStorage, 40, user, "UNKNOWN", "Administrators only"],
+    ["unread", answered, 43, admin, "UNKNOWN", "Not read"],
+    ["unread", nothing, 0, admin, "UNKNOWN", "Not read"],
+    ["loading", null, 0, { loading: true, isAdmin: true }, "UNKNOWN", "Loading..."],
+  ] as const)("health when %s with temperature %#: %s", (state, info, temperature, context, label, reason) => {
+    const badge = healthBadge(state, info, temperature, context);
+    expect(badge.label).toBe(label);
+    expect(badge.reason).toBe(reason);
   });
 });

@@ -36,13 +36,14 @@ export function useSystemInfo(): SystemInfoState & { refresh: () => void } {
       {
         onAnswer: (info) =>
           setState((previous) => {
-            const { uploadKBs, downloadKBs } = throughput(info);
+            // An answer without rates adds no bar: a missing rate is not a rate of 0.
+            const rates = throughput(info);
             return {
               info,
               loading: false,
               error: null,
               overdue: false,
-              history: pushHistory(previous.history, uploadKBs + downloadKBs),
+              history: rates ? pushHistory(previous.history, rates.uploadKBs + rates.downloadKBs) : previous.history,
             };
           }),
         onFailure: (error) =>

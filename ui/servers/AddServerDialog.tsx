@@ -4,7 +4,8 @@ import { ArrowLeft, X } from "lucide-react";
 import { invoke } from "../frame/commands";
 import { AppLogo } from "../frame/AppLogo";
 import { errorText } from "../frame/errorText";
-import { addServerReducer, initialAddServerState, loginReady } from "./addServerState";
+import { useModalFocus } from "../frame/focus/useModalFocus";
+import { addServerReducer, initialAddServerState, loginReady, type LoginField } from "./addServerState";
 import { useConnectionStore, type DialogLoginMode } from "./connectionStore";
 import { CredentialsStep } from "./CredentialsStep";
 import { DiscoverStep } from "./DiscoverStep";
@@ -15,6 +16,13 @@ export interface AddServerDialogProps {
   onShowPasswordChange: (shown: boolean) => void;
   onClose: () => void;
 }
+
+const fieldIds: Record<LoginField, string> = {
+  address: "m-addr",
+  username: "m-user",
+  password: "m-pass",
+  code: "m-otp",
+};
 
 /**
  * One opening of the Add Server dialog. The rack mounts a new instance for every opening, and
@@ -29,6 +37,8 @@ export function AddServerDialog({ showPassword, onShowPasswordChange, onClose }:
   const codeInput = useRef<HTMLInputElement>(null);
   const closeNow = useRef(onClose);
   closeNow.current = onClose;
+  const dialogBox = useRef<HTMLDivElement>(null);
+  useModalFocus(dialogBox, { onEscape: () => closeNow.current() });
 
   const scan = async () => {
     const serial = ++latestScan.current;
@@ -55,6 +65,15 @@ export function AddServerDialog({ showPassword, onShowPasswordChange, onClose }:
   useEffect(() => {
     if (state.codeShown) codeInput.current?.focus();
   }, [state.codeShown]);
+
+  useEffect(() => {
+    if (state.focus === null) return;
+    const field = document.getElementById(fieldIds[state.focus.field]);
+    if (field instanceof HTMLInputElement) {
+      field.focus();
+      field.select();
+    }
+  }, [state.focus]);
 
   useEffect(() => {
     if (state.closeAfterMs === null) return;
@@ -89,7 +108,7 @@ export function AddServerDialog({ showPassword, onShowPasswordChange, onClose }:
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div className="nas-modal" role="dialog" aria-modal="true" aria-labelledby="nas-modal-title">
+      <div className="nas-modal" ref={dialogBox} role="dialog" aria-modal="true" aria-labelledby="nas-modal-title">
         <div className="nas-modal__header">
           <div className="nas-modal__title-group">
             {!discovering && (

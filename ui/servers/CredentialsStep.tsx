@@ -2,6 +2,7 @@ import type { FormEvent, RefObject } from "react";
 import { CircleCheck, Eye, EyeOff, FlaskConical, Globe, KeyRound, Lock, TriangleAlert, User, Wifi } from "lucide-react";
 import { isBusy, type AddServerState, type CertificateQuestion } from "./addServerState";
 import { DevicePicture } from "./DevicePicture";
+import { Fingerprint } from "./Fingerprint";
 
 export interface CredentialsStepProps {
   state: AddServerState;
@@ -37,7 +38,7 @@ function CertificateNotice({
           : "This server's certificate could not be verified. Check that its SHA-256 fingerprint matches the one the NAS shows before you trust it."}{" "}
         Your password has not been sent.
       </p>
-      <code className="nas-certificate__fingerprint">{certificate.fingerprint}</code>
+      <Fingerprint className="nas-certificate__fingerprint" value={certificate.fingerprint} />
       <button type="button" className="btn btn-secondary btn-sm" disabled={busy} onClick={() => onTrust(certificate.fingerprint)}>
         Trust certificate
       </button>

@@ -27,7 +27,7 @@ describe("NasAccountScreen", () => {
     expect(valueOf("Device Name")).toHaveTextContent("Basement");
     expect(valueOf("Username")).toHaveTextContent("alice");
     expect(valueOf("Username")).toHaveClass("nas-acc-value--accent");
-    expect(valueOf("Role")).toHaveTextContent("🛡 Admin");
+    expect(valueOf("Role")).toHaveTextContent("Admin");
     expect(valueOf("Model")).toHaveTextContent("DS920+");
     expect(valueOf("Total NAS Devices")).toHaveTextContent(/^3$/);
     expect(valueOf("App Version")).toHaveTextContent("v2.1.0");
@@ -37,8 +37,8 @@ describe("NasAccountScreen", () => {
   test.each([
     { name: "http record", record: { protocol: "http" as const }, label: "Protocol", shows: "HTTP" },
     { name: "record without protocol", record: { protocol: undefined as unknown as "https" }, label: "Protocol", shows: "HTTPS" },
-    { name: "standard user", record: { is_admin: false }, label: "Role", shows: "👤 User" },
-    { name: "unknown role", record: { is_admin: null }, label: "Role", shows: "👤 User" },
+    { name: "standard user", record: { is_admin: false }, label: "Role", shows: "User" },
+    { name: "unknown role", record: { is_admin: null }, label: "Role", shows: "User" },
     { name: "offline copy", record: { status: "offline" as const }, label: "Status", shows: "○ Offline" },
     { name: "empty model", record: { model: "" }, label: "Model", shows: "—" },
     { name: "no DSM version", record: { dsm_version: null }, label: "DSM Version", shows: "—" },

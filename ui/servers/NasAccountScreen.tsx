@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { CircleUser, HardDrive, Server, User, Wifi, type LucideIcon } from "lucide-react";
+import { CircleUser, HardDrive, Server, Shield, User, Wifi, type LucideIcon } from "lucide-react";
 import { appVersion } from "../frame/appVersion";
 import { useConnectionStore } from "./connectionStore";
 import "./NasAccountScreen.css";
@@ -78,9 +78,13 @@ export function NasAccountScreen() {
             label="Role"
             value={
               activeNas.is_admin === true ? (
-                <span className="nas-acc-badge admin">🛡 Admin</span>
+                <span className="nas-acc-badge admin">
+                  <Shield size={11} aria-hidden="true" /> Admin
+                </span>
               ) : (
-                <span className="nas-acc-badge user">👤 User</span>
+                <span className="nas-acc-badge user">
+                  <User size={11} aria-hidden="true" /> User
+                </span>
               )
             }
           />

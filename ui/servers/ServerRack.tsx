@@ -3,7 +3,9 @@ import { ChevronLeft, ChevronRight, Pencil, Plus, Server, Trash2, TriangleAlert 
 import { AppLogo } from "../frame/AppLogo";
 import { useDialog } from "../frame/dialog/useDialog";
 import { findModelPicture, modelAccentColor } from "../frame/modelPictures";
+import { troubleTitle } from "./activeServerState";
 import { AddServerDialog } from "./AddServerDialog";
+import { Fingerprint } from "./Fingerprint";
 import { useConnectionStore, type NasConnection } from "./connectionStore";
 import { isAddServerShortcut } from "./shortcut";
 import "./ServerRack.css";
@@ -20,6 +22,9 @@ function ServerCard({ nas, active, collapsed }: CardProps) {
   const addConnection = useConnectionStore((s) => s.addConnection);
   const removeConnection = useConnectionStore((s) => s.removeConnection);
   const setActiveNas = useConnectionStore((s) => s.setActiveNas);
+  const trouble = useConnectionStore((s) =>
+    active ? s.activeTrouble : s.connectFailure?.id === nas.id ? s.connectFailure.reason : null,
+  );
   const [renameText, setRenameTextState] = useState<string | null>(null);
   // Enter unmounts the field, and the field may still report losing focus afterwards: the ref
   // makes sure one edit commits once.
@@ -62,7 +67,7 @@ function ServerCard({ nas, active, collapsed }: CardProps) {
       role="button"
       tabIndex={0}
       aria-label={nas.name}
-      title={collapsed ? `${nas.name} (${nas.model || "NAS"})` : undefined}
+      title={troubleTitle(nas.name, trouble) ?? (collapsed ? `${nas.name} (${nas.model || "NAS"})` : undefined)}
       onClick={open}
       onKeyDown={(event) => {
         if (event.target === event.currentTarget && event.key === "Enter") open();
@@ -181,7 +186,7 @@ function CertificateNotice({ collapsed }: { collapsed: boolean }) {
           <div className="nas-sidebar__notice-text">
             Nothing was sent to it. Trust the certificate it shows now only if you know why it changed.
           </div>
-          <code className="nas-sidebar__notice-text nas-sidebar__fingerprint">{alert.fingerprint}</code>
+          <Fingerprint className="nas-sidebar__notice-text nas-sidebar__fingerprint" value={alert.fingerprint} />
           <div className="nas-sidebar__notice-actions">
             <button type="button" className="btn btn-outline btn-sm" onClick={dismiss}>
               Dismiss

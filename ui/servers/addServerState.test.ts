@@ -3,6 +3,7 @@ import {
   addServerReducer,
   afterLogin,
   connectCloseMs,
+  fieldToCorrect,
   initialAddServerState,
   testCloseMs,
   type AddServerAction,
@@ -35,6 +36,31 @@ const filled: AddServerState = {
 
 const run = (state: AddServerState, ...actions: AddServerAction[]) => actions.reduce(addServerReducer, state);
 
+describe("the field to correct", () => {
+  test.each<[string, Partial<AddServerState>, string | null]>([
+    ["an empty address", { address: "" }, "address"],
+    ["an empty user name", { username: "" }, "username"],
+    ["an empty password", { password: "" }, "password"],
+    ["an empty user name of a picked device", { address: device.address, username: "", selected: device }, "username"],
+  ])("Fill all fields goes to %s", (_, change, field) => {
+    const state = addServerReducer({ ...filled, status: "idle", ...change }, { type: "login-started", mode: "connect" });
+    expect(state.message).toBe("Fill all fields");
+    expect(state.focus?.field).toBe(field);
+  });
+
+  test("each failure asks again, so the same field takes the focus again", () => {
+    const failed = { kind: "failed", message: "No such account or incorrect password", code: 400 } as const;
+    const once = afterLogin(filled, "connect", failed);
+    const twice = afterLogin(once, "connect", failed);
+    expect(twice.focus).toEqual({ field: "password", serial: 2 });
+  });
+
+  test("a wrong two-step code goes to the code field while it is shown", () => {
+    expect(fieldToCorrect({ ...filled, codeShown: true }, 404)).toBe("code");
+    expect(fieldToCorrect({ ...filled, codeShown: false }, 404)).toBe("password");
+  });
+});
+
 describe("what a finished login makes of the dialog", () => {
   const added: DialogLoginOutcome = { kind: "added", record: makeServer(), answer: makeAnswer({ model: "DS224+" }) };
   const cases: [string, "test" | "connect", DialogLoginOutcome, Partial<AddServerState>][] = [
@@ -53,7 +79,24 @@ describe("what a finished login makes of the dialog", () => {
       { kind: "certificate", fingerprint: pin, changed: false },
       { certificate: { fingerprint: pin, changed: false }, certificateMode: "test", status: "idle", message: "" },
     ],
-    ["a refusal shows its text", "connect", { kind: "failed", message: "Wrong password" }, { status: "error", message: "Wrong password", closeAfterMs: null }],
+    [
+      "a wrong password puts the focus in the password field",
+      "connect",
+      { kind: "failed", message: "No such account or incorrect password", code: 400 },
+      { status: "error", message: "No such account or incorrect password", focus: { field: "password", serial: 1 } },
+    ],
+    [
+      "a server that did not answer puts the focus in the typed address",
+      "test",
+      { kind: "failed", message: "Network error: Couldn't connect to server" },
+      { status: "error", message: "Network error: Couldn't connect to server", focus: { field: "address", serial: 1 } },
+    ],
+    [
+      "a disabled account puts the focus in the user name",
+      "connect",
+      { kind: "failed", message: "Account is disabled", code: 401 },
+      { status: "error", message: "Account is disabled", focus: { field: "username", serial: 1 } },
+    ],
   ];
   test.each(cases)("%s", (_, mode, outcome, expected) => {
     expect(afterLogin(filled, mode, outcome)).toEqual({ ...filled, ...expected });

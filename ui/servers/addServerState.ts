@@ -17,6 +17,9 @@ export interface ScanState {
   error: string;
 }
 
+/** The dialog's text fields, by what they hold. */
+export type LoginField = "address" | "username" | "password" | "code";
+
 export interface CertificateQuestion {
   fingerprint: string;
   /** True when it differs from a certificate the user trusted. */
@@ -43,6 +46,8 @@ export interface AddServerState {
   certificateMode: DialogLoginMode;
   /** Set when the dialog is to close by itself after this many milliseconds. */
   closeAfterMs: number | null;
+  /** The field to put the focus in after a failed Test or Connect, and which failure asked. */
+  focus: { field: LoginField; serial: number } | null;
 }
 
 export type AddServerAction =
@@ -73,6 +78,7 @@ export const initialAddServerState: AddServerState = {
   trusted: null,
   certificateMode: "connect",
   closeAfterMs: null,
+  focus: null,
 };
 
 export function isBusy(state: Pick<AddServerState, "status">): boolean {
@@ -82,6 +88,37 @@ export function isBusy(state: Pick<AddServerState, "status">): boolean {
 /** Whether a Test or Connect may go out now; when not, the state says why. */
 export function loginReady(state: AddServerState): boolean {
   return state.address !== "" && state.username !== "" && state.password !== "";
+}
+
+/** The first field a Test or Connect needs that is still empty. */
+export function firstEmptyField(state: AddServerState): LoginField | null {
+  if (state.address === "" && state.selected === null) return "address";
+  if (state.username === "") return "username";
+  if (state.password === "") return "password";
+  return null;
+}
+
+/**
+ * Where the user corrects what a login refused: the password for a wrong one, the account
+ * for a disabled or refused one, the code for a wrong code, and otherwise the address (when
+ * it was typed) for a server that could not be reached.
+ */
+export function fieldToCorrect(state: AddServerState, code: number | null | undefined): LoginField {
+  switch (code) {
+    case 400:
+      return "password";
+    case 401:
+    case 402:
+      return "username";
+    case 404:
+      return state.codeShown ? "code" : "password";
+    default:
+      return state.selected === null ? "address" : "password";
+  }
+}
+
+function focusOn(state: AddServerState, field: LoginField | null): AddServerState["focus"] {
+  return field === null ? state.focus : { field, serial: (state.focus?.serial ?? 0) + 1 };
 }
 
 /** What a finished login makes of the dialog. */
@@ -107,7 +144,12 @@ export function afterLogin(state: AddServerState, mode: DialogLoginMode, outcome
         message: "",
       };
     case "failed":
-      return { ...state, status: "error", message: outcome.message };
+      return {
+        ...state,
+        status: "error",
+        message: outcome.message,
+        focus: focusOn(state, fieldToCorrect(state, outcome.code)),
+      };
   }
 }
 
@@ -138,7 +180,8 @@ export function addServerReducer(state: AddServerState, action: AddServerAction)
     case "field":
       return { ...state, [action.field]: action.value };
     case "login-started":
-      if (!loginReady(state)) return { ...state, status: "error", message: "Fill all fields" };
+      if (!loginReady(state))
+        return { ...state, status: "error", message: "Fill all fields", focus: focusOn(state, firstEmptyField(state)) };
       return {
         ...state,
         status: action.mode === "test" ? "testing" : "connecting",

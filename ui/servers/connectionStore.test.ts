@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { initialConnectionState, useConnectionStore, type NasConnection } from "./connectionStore";
+import { useNoticeStore } from "../frame/notices/noticeStore";
 import { olderStorageKey } from "./savedList";
 import { serverAddress } from "./serverRecord";
 import { resetSessionQueue } from "./sessionQueue";
@@ -302,6 +303,24 @@ describe("connectToNas", () => {
       expect(backend.saves).toEqual([]);
       expect(backend.session).toBe(at(before));
     }
+  });
+
+  test.each([
+    ["a NAS that does not answer", new Error("Network error: Couldn't connect to server"), "Network error: Couldn't connect to server"],
+    ["a wrong password", failure("No such account or incorrect password", 400), "No such account or incorrect password"],
+  ])("a failed connect says why, on the card and in a notice: %s", async (_, answer, reason) => {
+    useNoticeStore.getState().reset();
+    loadedWith([a]);
+    backend.account(at(a), answer);
+    await store().connectToNas("nas-a");
+    expect(store().connectFailure).toEqual({ id: "nas-a", reason });
+    expect(useNoticeStore.getState().notices.map((n) => [n.kind, n.text])).toEqual([
+      ["error", `Couldn't connect to Alpha: ${reason}`],
+    ]);
+    // The next connect starts without the old reason.
+    backend.account(at(a), makeAnswer());
+    await store().connectToNas("nas-a");
+    expect(store().connectFailure).toBeNull();
   });
 
   test("the store is connecting while the login runs, and the card says so", async () => {

@@ -1,6 +1,7 @@
 import { create } from "zustand";
-import { invoke } from "../frame/commands";
+import { invoke, listenToOutcomes } from "../frame/commands";
 import { errorText } from "../frame/errorText";
+import { notify } from "../frame/notices/noticeStore";
 import { registerStore, resetNasStores } from "../frame/stores";
 import type { LoginResponse } from "./commands";
 import {
@@ -20,6 +21,7 @@ import {
   typedLoginRequest,
   type TypedLogin,
 } from "./serverRecord";
+import { connectFailureText, reportFromCall, type ServerReport } from "./activeServerState";
 import { runSessionJob } from "./sessionQueue";
 
 // The saved servers, the one the UI is connected to, and every login and logout the UI sends.
@@ -57,7 +59,7 @@ export type DialogLoginOutcome =
   | { kind: "added"; record: NasConnection; answer: LoginResponse }
   | { kind: "code-required" }
   | { kind: "certificate"; fingerprint: string; changed: boolean }
-  | { kind: "failed"; message: string };
+  | { kind: "failed"; message: string; /** The NAS's error code, when it gave one. */ code?: number | null };
 
 /** A saved server whose certificate was refused: nothing but the handshake reached it. */
 export interface CertificateAlert {
@@ -78,6 +80,12 @@ export interface ConnectionState {
   /** Set once the user connects; from then on the start-up check leaves the backend alone. */
   sessionClaimed: boolean;
   certificateAlert: CertificateAlert | null;
+  /** Why the active server shows offline while it stays active: its requests got no answer. */
+  activeTrouble: string | null;
+  /** Why the last connect from a card failed, shown on that card until the next one. */
+  connectFailure: { id: string; reason: string } | null;
+  /** What a request of a screen found out about the active server. */
+  noteActiveServer: (report: ServerReport) => void;
   loadConnections: () => Promise<void>;
   checkAllConnections: () => Promise<void>;
   connectToNas: (id: string) => Promise<boolean>;
@@ -104,6 +112,8 @@ export const initialConnectionState = {
   loadError: null as string | null,
   sessionClaimed: false,
   certificateAlert: null as CertificateAlert | null,
+  activeTrouble: null as string | null,
+  connectFailure: null as { id: string; reason: string } | null,
 };
 
 export const checkDelayMs = 500;
@@ -242,6 +252,20 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
   return {
     ...initialConnectionState,
 
+    noteActiveServer: (report) => {
+      const { activeNas, activeTrouble, isConnecting } = get();
+      // While a connect runs, the card's own status is the connect's to set.
+      if (!activeNas || isConnecting) return;
+      const status: NasStatus = report.answered ? "online" : "offline";
+      const trouble = report.answered ? null : report.reason;
+      if (activeNas.status === status && activeTrouble === trouble) return;
+      set({
+        activeNas: { ...activeNas, status },
+        activeTrouble: trouble,
+        connections: withStatus(activeNas.id, status),
+      });
+    },
+
     loadConnections: async () => {
       set({ listState: "pending", loadError: null });
       let list: NasConnection[];
@@ -281,24 +305,39 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
         return false;
       }
       console.log(`[Orvane] Connecting to ${nas.name}...`, deviceTokenNote(nas));
-      set({ isConnecting: true, sessionClaimed: true, connections: withStatus(id, "connecting") });
+      set({
+        isConnecting: true,
+        sessionClaimed: true,
+        connections: withStatus(id, "connecting"),
+        connectFailure: null,
+      });
       let connected = false;
       await runSessionJob(async () => {
+        let reason: string | null;
         try {
           const answer = await invoke("nas_login", { request: savedServerLogin(nas) });
           if (answer.success) {
             console.log(`[Orvane] ✅ Connected to ${nas.name} (admin: ${answer.is_admin})`);
             const merged = mergeIntoList(id, answer) ?? mergeLogin(nas, answer);
-            set({ activeNas: merged, isConnecting: false });
+            set({ activeNas: merged, isConnecting: false, activeTrouble: null });
             connected = true;
             return;
           }
-          if (!noteRefusedCertificate(nas, answer))
+          // A refused certificate has a notice of its own, with the choice to trust it.
+          if (noteRefusedCertificate(nas, answer)) reason = null;
+          else {
             console.warn(`[Orvane] ❌ Connect to ${nas.name} failed:`, answer.error, `(code: ${answer.error_code})`);
-        } catch {
-          // Only the status dot tells: the card goes back to offline.
+            reason = connectFailureText(answer.error);
+          }
+        } catch (error) {
+          reason = connectFailureText(errorText(error));
         }
-        set({ isConnecting: false, connections: withStatus(id, "offline") });
+        set({
+          isConnecting: false,
+          connections: withStatus(id, "offline"),
+          connectFailure: reason === null ? null : { id, reason },
+        });
+        if (reason !== null) notify({ kind: "error", text: `Couldn't connect to ${nas.name}: ${reason}` });
       });
       return connected;
     },
@@ -328,7 +367,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
       return true;
     },
 
-    setActiveNas: (nas) => set({ activeNas: nas }),
+    setActiveNas: (nas) => set({ activeNas: nas, activeTrouble: null }),
 
     reset: () => set({ ...initialConnectionState }),
 
@@ -377,7 +416,7 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
             resolve(
               answer.error === twoStepRequired
                 ? { kind: "code-required" }
-                : { kind: "failed", message: answer.error || "Failed" },
+                : { kind: "failed", message: answer.error || "Failed", code: answer.error_code },
             );
             return;
           }
@@ -400,5 +439,13 @@ registerStore(() => useConnectionStore.getState().reset(), "app");
 
 // Whatever the screens read belongs to the NAS that was active.
 useConnectionStore.subscribe((state, previous) => {
-  if (state.activeNas?.id !== previous.activeNas?.id) resetNasStores();
+  if (state.activeNas?.id === previous.activeNas?.id) return;
+  if (state.activeTrouble !== null) useConnectionStore.setState({ activeTrouble: null });
+  resetNasStores();
+});
+
+// Every screen's requests tell whether the active server answers.
+listenToOutcomes((name, outcome) => {
+  const report = reportFromCall(name, outcome);
+  if (report) useConnectionStore.getState().noteActiveServer(report);
 });

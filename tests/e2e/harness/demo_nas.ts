@@ -23,6 +23,25 @@ export async function startDemoNas(): Promise<DemoNas> {
   return { service: started.service, url: `http://127.0.0.1:${port}`, port };
 }
 
+/**
+ * The demo NAS as `scripts/run.sh --demo` sets it up: on a network of its own (a veth pair, its
+ * end in a network namespace of its own) at `address`, which the program's scan finds. Only
+ * inside the suite's own namespace, as root; stopping it takes the network down.
+ */
+export interface DemoNetwork {
+  service: Service;
+  address: string;
+}
+
+export async function startDemoNetwork(): Promise<DemoNetwork> {
+  const started = await startService(path.join(repoRoot, 'scripts', 'demo_network.sh'), {
+    args: [fakeDsmBinary, demoScenario],
+    ready: /is running at (\S+)\./,
+    timeoutMs: 30_000,
+  });
+  return { service: started.service, address: started.ready[1] };
+}
+
 /** A program whose store holds the server "Atelier" (the demo NAS), after a click on its card. */
 export async function logInThroughRack(nas: DemoNas, label: string): Promise<Program> {
   const first = await launchProgram({ label });

@@ -8,5 +8,5 @@ export { recordOpenedUrls } from './url_recorder.js';
 export type { UrlRecorder } from './url_recorder.js';
 export { FakeNas, apiOf, arrivals, logInThroughRack as logInToSavedNas, screenText, sleep, startFakeNas, waitForText } from './fake_nas.js';
 export type { LoggedRequest, SavedAccount } from './fake_nas.js';
-export { demoScenario, logInThroughRack, startDemoNas } from './demo_nas.js';
-export type { DemoNas } from './demo_nas.js';
+export { demoScenario, logInThroughRack, startDemoNas, startDemoNetwork } from './demo_nas.js';
+export type { DemoNas, DemoNetwork } from './demo_nas.js';

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type MouseEvent } from "react";
 import { createPortal } from "react-dom";
 import { CircleCheck, Info, Trash2, TriangleAlert, type LucideIcon } from "lucide-react";
+import { useModalFocus } from "../focus/useModalFocus";
 import { confirmLabel, dialogCloseDelayMs, type DialogVariant } from "./dialogConfig";
 import "./ConfirmDialog.css";
 
@@ -42,6 +43,9 @@ export function ConfirmDialog({
   const confirmRef = useRef<HTMLButtonElement>(null);
   const actionsRef = useRef<HTMLDivElement>(null);
   const handlersRef = useRef({ onConfirm, onCancel });
+  const boxRef = useRef<HTMLDivElement>(null);
+  // Before the confirm button takes the focus, so that the focus goes back to where it was.
+  useModalFocus(boxRef, { active: open });
 
   useLayoutEffect(() => {
     handlersRef.current = { onConfirm, onCancel };
@@ -100,6 +104,7 @@ export function ConfirmDialog({
     >
       <div
         className="confirm-dialog"
+        ref={boxRef}
         role="alertdialog"
         aria-modal="true"
         aria-labelledby="confirm-dialog-title"

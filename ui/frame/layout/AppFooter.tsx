@@ -8,6 +8,7 @@ import "./AppFooter.css";
 
 export function AppFooter() {
   const activeNas = useConnectionStore((s) => s.activeNas);
+  const trouble = useConnectionStore((s) => s.activeTrouble);
   const { theme } = useTheme();
   const online = footerShowsOnline(activeNas);
 
@@ -18,7 +19,7 @@ export function AppFooter() {
         <strong>Orvane</strong>
         <span className="app-footer__edition">SERVER CONSOLE</span>
       </div>
-      <div className="app-footer__connection">
+      <div className="app-footer__connection" title={activeNas && trouble ? `${activeNas.name}: ${trouble}` : undefined}>
         <span className={`app-footer__status${online ? " app-footer__status--online" : ""}`} />
         <Server size={12} />
         <span>{footerConnectionText(activeNas)}</span>

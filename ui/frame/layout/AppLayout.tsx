@@ -38,7 +38,6 @@ export function AppLayout() {
         <div className="app-layout__grid" />
         <div className="app-layout__glow" />
       </div>
-      <TitleBar />
       <NasBusyBanner />
       <div className="app-layout__body">
         <ServerRack />
@@ -49,6 +48,9 @@ export function AppLayout() {
       </div>
       <MiniPlayer />
       <AppFooter />
+      {/* Drawn on top by style, but last in the document: Tab starts in the window's content,
+          and the window controls come after it. */}
+      <TitleBar />
       <NoticeToasts />
     </div>
   );

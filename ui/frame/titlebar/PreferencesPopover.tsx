@@ -12,7 +12,22 @@ export interface PreferencesPopoverProps {
 /** The preferences button together with its panel; a press outside both closes the panel. */
 export function PreferencesPopover({ open, onToggle, onClose }: PreferencesPopoverProps) {
   const wrapperRef = useRef<HTMLDivElement>(null);
+  const buttonRef = useRef<HTMLButtonElement>(null);
   const { theme } = useTheme();
+
+  // Escape closes the panel as its close button does, and the focus goes back to the button
+  // that opened it.
+  useEffect(() => {
+    if (!open) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      event.preventDefault();
+      onClose();
+      buttonRef.current?.focus();
+    };
+    document.addEventListener("keydown", onKeyDown);
+    return () => document.removeEventListener("keydown", onKeyDown);
+  }, [open, onClose]);
 
   useEffect(() => {
     if (!open) return;
@@ -29,6 +44,7 @@ export function PreferencesPopover({ open, onToggle, onClose }: PreferencesPopov
     <div className="titlebar__preferences" ref={wrapperRef}>
       <button
         type="button"
+        ref={buttonRef}
         className={`titlebar__action${open ? " active" : ""}`}
         title="App Preferences"
         aria-label="App Preferences"
