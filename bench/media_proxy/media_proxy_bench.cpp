@@ -46,21 +46,28 @@ asio::awaitable<double> read_all(std::string url, HttpClientOptions options,
     request.headers = std::move(headers);
     auto started = Clock::now();
     auto opened = co_await client.open_stream(std::move(request));
-    if (!std::holds_alternative<HttpStreamStart>(opened))
+    if (auto* failure = std::get_if<HttpFailure>(&opened)) {
+        std::fprintf(stderr, "transfer not started: %s\n", failure->description.c_str());
         co_return 0.0;
+    }
     auto& stream = std::get<HttpStreamStart>(opened);
     std::uint64_t total = 0;
     for (;;) {
         auto piece = co_await stream.body->next();
-        if (!std::holds_alternative<HttpReply>(piece))
+        if (auto* failure = std::get_if<HttpFailure>(&piece)) {
+            std::fprintf(stderr, "transfer broken: %s\n", failure->description.c_str());
             co_return 0.0;
+        }
         auto size = std::get<HttpReply>(piece).body.size();
         if (size == 0)
             break;
         total += size;
     }
-    if (total != file_bytes)
+    if (total != file_bytes) {
+        std::fprintf(stderr, "transfer short: %llu bytes (status %ld)\n",
+                     static_cast<unsigned long long>(total), stream.head.status);
         co_return 0.0;
+    }
     std::chrono::duration<double> took = Clock::now() - started;
     co_return static_cast<double>(total) / took.count();
 }
@@ -88,8 +95,15 @@ int main() {
         "127.0.0.1", dsm->ports().https, true,
         session_client_options(std::chrono::seconds(20), dsm->certificate_fingerprint()));
     LoginCredentials credentials{"admin", "admin-pass", std::nullopt, std::nullopt};
-    auto login = asio::co_spawn(pool, login_core(session, credentials), asio::use_future).get();
-    if (!login.result || !session.sid) {
+    auto logged_in = asio::co_spawn(
+                         pool,
+                         [&]() -> asio::awaitable<bool> {
+                             auto exchange = co_await login_core(session, credentials);
+                             co_return exchange.result&& session.sid;
+                         },
+                         asio::use_future)
+                         .get();
+    if (!logged_in) {
         std::fprintf(stderr, "login failed\n");
         return 1;
     }
