@@ -16,6 +16,7 @@
 namespace orvane {
 
 boost::asio::awaitable<CommandResult> get_proxy_port(ProxyPortSlot proxy_port);
+boost::asio::awaitable<CommandResult> media_proxy_token();
 boost::asio::awaitable<CommandResult> media_scan_folder(SessionSlot session,
                                                         std::string folder_path);
 boost::asio::awaitable<CommandResult> audio_scan_folder(SessionSlot session,

@@ -2,7 +2,6 @@
 // without a session, and otherwise says that it is not available.
 
 #include "connection/dsm/pending_nas_command.hpp"
-#include "core/commands/not_available.hpp"
 #include "media/media_commands.hpp"
 
 namespace orvane {
@@ -13,22 +12,6 @@ boost::asio::awaitable<CommandResult> media_scan_folder(SessionSlot session, std
 
 boost::asio::awaitable<CommandResult> audio_scan_folder(SessionSlot session, std::string) {
     co_return co_await pending_nas_command(std::move(session), "audio_scan_folder");
-}
-
-boost::asio::awaitable<CommandResult> media_get_thumbnail_url(SessionSlot session, std::string) {
-    co_return co_await pending_nas_command(std::move(session), "media_get_thumbnail_url");
-}
-
-boost::asio::awaitable<CommandResult> media_get_stream_url(SessionSlot session, std::string) {
-    co_return co_await pending_nas_command(std::move(session), "media_get_stream_url");
-}
-
-boost::asio::awaitable<CommandResult> media_proxy_stream(SessionSlot session, std::string) {
-    co_return co_await pending_nas_command(std::move(session), "media_proxy_stream");
-}
-
-boost::asio::awaitable<CommandResult> tmdb_search(std::string, std::optional<std::string>) {
-    co_return not_available("tmdb_search");
 }
 
 } // namespace orvane

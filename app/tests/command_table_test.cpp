@@ -277,14 +277,15 @@ const std::set<std::string_view> answered_without_a_nas = {
     "secure_load",          //
     "secure_delete",        //
     "get_proxy_port",       // the media proxy on loopback
+    "media_proxy_token",    //
     "tmdb_search",          // the poster service, not the NAS
     "nas_activity",         // this program's own record of what holds the session
     "file_download_status", // this program's own downloads
     "file_download_cancel", //
 };
 
-// After a logout the proxy target still names the NAS (the proxy follows the last login), so
-// nothing but the empty session slot stops a command from reaching it.
+// After a logout the proxy target is empty too; the session slot alone must stop a command
+// from reaching the NAS all the same.
 class WithoutASession : public testing::Test {
   protected:
     void SetUp() override {

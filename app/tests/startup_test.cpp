@@ -3,6 +3,7 @@
 #include "app/context_thread.hpp"
 #include "app/setup_hook.hpp"
 #include "core/base/runtime.hpp"
+#include "media/proxy/proxy_access.hpp"
 #include "tests/support/loopback_get.hpp"
 
 #include <boost/asio/co_spawn.hpp>
@@ -80,7 +81,11 @@ TEST(SetupHook, StartsTheProxyWhichStoresItsPortAndSharesTheTargetSlot) {
               "[Orvane] Media proxy started on http://localhost:" + std::to_string(port) + "\n");
 
     namespace http = boost::beast::http;
-    auto before = testing_support::loopback_request(port, http::verb::get, "/stream?path=%2Fa");
+    const std::string stream_target = "/stream?path=%2Fa&token=" + proxy_access_token();
+    EXPECT_EQ(
+        testing_support::loopback_request(port, http::verb::get, "/stream?path=%2Fa").result(),
+        http::status::forbidden);
+    auto before = testing_support::loopback_request(port, http::verb::get, stream_target);
     EXPECT_EQ(before.result(), http::status::service_unavailable);
     EXPECT_EQ(before.body(), "Not connected");
     // A target written through AppState is the one the proxy reads.
@@ -91,8 +96,9 @@ TEST(SetupHook, StartsTheProxyWhichStoresItsPortAndSharesTheTargetSlot) {
         },
         boost::asio::use_future)
         .get();
-    auto after = testing_support::loopback_request(port, http::verb::get, "/stream?path=%2Fa");
-    EXPECT_EQ(after.result(), http::status::not_implemented);
+    // Nothing listens there: the proxy tried the NAS and says so.
+    auto after = testing_support::loopback_request(port, http::verb::get, stream_target);
+    EXPECT_EQ(after.result(), http::status::bad_gateway);
 }
 
 } // namespace

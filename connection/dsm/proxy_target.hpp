@@ -17,6 +17,8 @@ struct ProxyTarget {
     std::string sid; // empty when the session has none
     // The NAS certificate the upstream client accepts besides verified ones.
     std::optional<std::string> cert_fingerprint{};
+    // The session's request token, sent as a header (never in an address) when it has one.
+    std::optional<std::string> syno_token{};
 };
 
 // Written by the login, read by the media proxy for every request it relays. Lock order:

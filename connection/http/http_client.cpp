@@ -16,7 +16,10 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <cctype>
 #include <curl/curl.h>
+#include <optional>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -141,7 +144,41 @@ class FlagScope {
     bool m_saved;
 };
 
+// A streamed reply keeps about this much unread before its connection is paused; curl hands over
+// at most 16 KiB at a time, so the buffer never grows past this and one such piece.
+constexpr std::size_t stream_buffer_bytes = 128 * 1024;
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                             text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
 } // namespace
+
+// The reading side of a streamed transfer; touched only on the engine's strand.
+class HttpStream::State {
+  public:
+    CURL* easy = nullptr; // none once the transfer has ended or been called off
+    HttpReply head;       // the head being read, then the final one
+    bool head_ready = false;
+    std::string pending; // received, not yet taken by the reader
+    bool paused = false;
+    bool ended = false;
+    std::optional<HttpFailure> failure;
+    std::optional<Awaiter> head_waiter;
+    std::optional<Awaiter> piece_waiter;
+};
 
 // Drives curl's multi interface from Asio: curl says which sockets it waits on and when its
 // timer runs out; the reactor waits for them and hands each event back to curl. Everything
@@ -157,6 +194,10 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
     const asio::strand<asio::any_io_executor>& strand() const { return m_strand; }
 
     void start(HttpRequest request, Awaiter awaiter);
+    void start_stream(HttpRequest request, std::shared_ptr<HttpStream::State> stream,
+                      Awaiter awaiter);
+    void next_piece(const std::shared_ptr<HttpStream::State>& stream, Awaiter awaiter);
+    void abort_stream(const std::shared_ptr<HttpStream::State>& stream);
 
   private:
     struct Watch {
@@ -190,6 +231,8 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
         char curl_error[CURL_ERROR_SIZE] = {};
         std::chrono::steady_clock::time_point started;
         Awaiter awaiter;
+        // Set for a streamed reply: the body goes there instead of into `reply`.
+        std::shared_ptr<HttpStream::State> stream;
     };
 
     static int on_socket_change(CURL* easy, curl_socket_t fd, int what, void* engine,
@@ -219,6 +262,9 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
     void on_timeout();
     void collect_finished();
     void finish(CURL* easy, CURLcode code);
+    void finish_stream(std::unique_ptr<Transfer> transfer, CURLcode code);
+    static void read_stream_header(Transfer& transfer, std::string_view line);
+    static size_t on_stream_body(Transfer& transfer, char* data, size_t bytes);
     bool follow_redirect(std::unique_ptr<Transfer>& transfer);
     void release(std::unique_ptr<Transfer> transfer);
     Resumption resumption() const;
@@ -300,6 +346,75 @@ void HttpClient::Engine::start(HttpRequest request, Awaiter awaiter) {
         return complete(std::move(refused), http_refusal("invalid request"));
     }
     add(std::move(transfer));
+}
+
+void HttpClient::Engine::start_stream(HttpRequest request,
+                                      std::shared_ptr<HttpStream::State> stream, Awaiter awaiter) {
+    FlagScope starting(m_after_event, false);
+    request.redirects = Redirects::none;
+    request.max_body_bytes.reset();
+    if (m_multi == nullptr)
+        return complete(std::move(awaiter), refusal("HTTP client unavailable"));
+    if (!http_host_of(request.url))
+        return complete(std::move(awaiter), refusal("invalid address"));
+    if (!std::all_of(request.headers.begin(), request.headers.end(), is_sendable))
+        return complete(std::move(awaiter), refusal("invalid header value"));
+
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->started = std::chrono::steady_clock::now();
+    transfer->easy = take_handle();
+    if (transfer->easy == nullptr || !configure(*transfer)) {
+        release(std::move(transfer));
+        return complete(std::move(awaiter), refusal("invalid request"));
+    }
+    stream->easy = transfer->easy;
+    stream->head_waiter.emplace(std::move(awaiter));
+    transfer->stream = std::move(stream);
+    add(std::move(transfer));
+}
+
+void HttpClient::Engine::next_piece(const std::shared_ptr<HttpStream::State>& stream,
+                                    Awaiter awaiter) {
+    if (!stream->pending.empty()) {
+        HttpReply piece;
+        piece.body = std::exchange(stream->pending, {});
+        complete(std::move(awaiter), std::move(piece));
+        if (stream->paused && stream->easy != nullptr) {
+            stream->paused = false;
+            // curl may hand over what it held back at once, into the emptied buffer.
+            curl_easy_pause(stream->easy, CURLPAUSE_CONT);
+        }
+        return;
+    }
+    if (stream->ended) {
+        if (stream->failure)
+            return complete(std::move(awaiter), *stream->failure);
+        return complete(std::move(awaiter), HttpReply{});
+    }
+    stream->piece_waiter.emplace(std::move(awaiter));
+}
+
+void HttpClient::Engine::abort_stream(const std::shared_ptr<HttpStream::State>& stream) {
+    if (stream->easy != nullptr) {
+        auto found = m_transfers.find(stream->easy);
+        // A half-read connection is of no use to anyone: it is closed, not kept.
+        curl_easy_setopt(stream->easy, CURLOPT_FORBID_REUSE, 1L);
+        curl_multi_remove_handle(m_multi, stream->easy);
+        if (found != m_transfers.end()) {
+            auto transfer = std::move(found->second);
+            m_transfers.erase(found);
+            transfer->stream.reset();
+            release(std::move(transfer));
+        }
+        stream->easy = nullptr;
+    }
+    stream->ended = true;
+    HttpFailure gone{HttpStage::reading_body, HttpCause::other, "transfer called off"};
+    if (stream->head_waiter)
+        complete(std::move(*std::exchange(stream->head_waiter, std::nullopt)), gone);
+    if (stream->piece_waiter)
+        complete(std::move(*std::exchange(stream->piece_waiter, std::nullopt)), gone);
 }
 
 bool HttpClient::Engine::configure(Transfer& transfer) {
@@ -477,6 +592,8 @@ void HttpClient::Engine::on_timer_expired() {
 size_t HttpClient::Engine::on_body(char* data, size_t size, size_t count, void* transfer) {
     auto* self = static_cast<Transfer*>(transfer);
     self->body_started = true;
+    if (self->stream)
+        return on_stream_body(*self, data, size * count);
     const auto& cap = self->request.max_body_bytes;
     auto& body = self->reply.body;
     const std::size_t needed = body.size() + size * count;
@@ -492,7 +609,7 @@ size_t HttpClient::Engine::on_body(char* data, size_t size, size_t count, void* 
     return size * count;
 }
 
-size_t HttpClient::Engine::on_header(char*, size_t size, size_t count, void* transfer) {
+size_t HttpClient::Engine::on_header(char* data, size_t size, size_t count, void* transfer) {
     auto* self = static_cast<Transfer*>(transfer);
     self->head_received = true;
     self->header_bytes += size * count;
@@ -500,7 +617,60 @@ size_t HttpClient::Engine::on_header(char*, size_t size, size_t count, void* tra
         self->head_too_large = true;
         return 0;
     }
+    if (self->stream)
+        read_stream_header(*self, std::string_view(data, size * count));
     return size * count;
+}
+
+// Each head (an interim 1xx one included) starts with its status line; the final one ends with
+// the empty line, and then the reader gets it.
+void HttpClient::Engine::read_stream_header(Transfer& transfer, std::string_view line) {
+    auto& stream = *transfer.stream;
+    if (stream.head_ready)
+        return; // trailers
+    line = trimmed(line);
+    if (line.starts_with("HTTP/")) {
+        stream.head = HttpReply{};
+        auto blank = line.find(' ');
+        if (blank != std::string_view::npos) {
+            long status = 0;
+            for (char c : line.substr(blank + 1, 3))
+                status = c >= '0' && c <= '9' ? status * 10 + (c - '0') : -1000;
+            stream.head.status = std::max(0L, status);
+        }
+        return;
+    }
+    if (line.empty()) {
+        if (stream.head.status < 200)
+            return;
+        stream.head_ready = true;
+        for (const auto& header : stream.head.headers)
+            if (equals_ignoring_case(header.name, "content-type"))
+                stream.head.content_type = header.value;
+        if (stream.head_waiter)
+            complete(std::move(*std::exchange(stream.head_waiter, std::nullopt)), stream.head);
+        return;
+    }
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return;
+    stream.head.headers.push_back(HttpHeader{std::string(trimmed(line.substr(0, colon))),
+                                             std::string(trimmed(line.substr(colon + 1)))});
+}
+
+size_t HttpClient::Engine::on_stream_body(Transfer& transfer, char* data, size_t bytes) {
+    auto& stream = *transfer.stream;
+    if (stream.pending.size() >= stream_buffer_bytes) {
+        stream.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    stream.pending.append(data, bytes);
+    if (stream.piece_waiter) {
+        HttpReply piece;
+        piece.body = std::exchange(stream.pending, {});
+        complete(std::move(*std::exchange(stream.piece_waiter, std::nullopt)), std::move(piece));
+    }
+    return bytes;
 }
 
 CURLcode HttpClient::Engine::on_ssl_context(CURL*, void* ssl_context, void* trust) {
@@ -667,6 +837,8 @@ void HttpClient::Engine::finish(CURL* easy, CURLcode code) {
         return;
     auto transfer = std::move(found->second);
     m_transfers.erase(found);
+    if (transfer->stream)
+        return finish_stream(std::move(transfer), code);
 
     if (code != CURLE_OK) {
         auto awaiter = std::move(transfer->awaiter);
@@ -699,6 +871,39 @@ void HttpClient::Engine::finish(CURL* easy, CURLcode code) {
     auto awaiter = std::move(transfer->awaiter);
     release(std::move(transfer));
     complete(std::move(awaiter), std::move(reply), resumption());
+}
+
+void HttpClient::Engine::finish_stream(std::unique_ptr<Transfer> transfer, CURLcode code) {
+    auto stream = std::move(transfer->stream);
+    stream->easy = nullptr;
+    stream->ended = true;
+    if (code != CURLE_OK) {
+        auto failure = failure_of(code, transfer->head_received, transfer->curl_error);
+        if (failure.cause == HttpCause::certificate &&
+            m_options.certificates == CertificateCheck::verify_or_pinned)
+            failure.certificate_fingerprint =
+                trust_for(http_host_of(transfer->request.url).value_or("")).refused_fingerprint;
+        stream->failure = std::move(failure);
+    } else if (!stream->head_ready) {
+        stream->failure =
+            HttpFailure{HttpStage::before_head, HttpCause::not_http, "the reply is not HTTP"};
+    }
+    release(std::move(transfer));
+    if (stream->head_waiter)
+        complete(std::move(*std::exchange(stream->head_waiter, std::nullopt)),
+                 stream->failure.value_or(HttpFailure{}));
+    if (stream->piece_waiter) {
+        auto waiter = std::move(*std::exchange(stream->piece_waiter, std::nullopt));
+        if (!stream->pending.empty()) {
+            HttpReply piece;
+            piece.body = std::exchange(stream->pending, {});
+            complete(std::move(waiter), std::move(piece));
+        } else if (stream->failure) {
+            complete(std::move(waiter), *stream->failure);
+        } else {
+            complete(std::move(waiter), HttpReply{});
+        }
+    }
 }
 
 Resumption HttpClient::Engine::resumption() const {
@@ -779,6 +984,61 @@ asio::awaitable<HttpOutcome> HttpClient::send(HttpRequest request) {
         co_await asio::async_initiate<const asio::use_awaitable_t<>, void(HttpOutcome)>(
             std::move(initiation), asio::use_awaitable, std::move(request));
     co_return outcome;
+}
+
+} // namespace orvane
+
+namespace orvane {
+
+HttpStream::HttpStream(std::shared_ptr<void> engine, std::shared_ptr<State> state)
+    : m_engine(std::move(engine)), m_state(std::move(state)) {}
+
+HttpStream::~HttpStream() {
+    auto engine = std::static_pointer_cast<HttpClient::Engine>(m_engine);
+    asio::dispatch(engine->strand(),
+                   [engine, state = std::move(m_state)] { engine->abort_stream(state); });
+}
+
+asio::awaitable<HttpOutcome> HttpStream::next() {
+    asio::any_io_executor caller = co_await asio::this_coro::executor;
+    asio::any_io_executor executor =
+        asio::prefer(caller, asio::execution::outstanding_work.tracked);
+    auto engine = std::static_pointer_cast<HttpClient::Engine>(m_engine);
+    auto state = m_state;
+    auto initiation = [engine, state, executor](auto handler) {
+        asio::dispatch(
+            engine->strand(),
+            [engine, state, awaiter = Awaiter{executor, Completion(std::move(handler))}]() mutable {
+                engine->next_piece(state, std::move(awaiter));
+            });
+    };
+    HttpOutcome outcome =
+        co_await asio::async_initiate<const asio::use_awaitable_t<>, void(HttpOutcome)>(
+            std::move(initiation), asio::use_awaitable);
+    co_return outcome;
+}
+
+asio::awaitable<HttpStreamOutcome> HttpClient::open_stream(HttpRequest request) {
+    asio::any_io_executor caller = co_await asio::this_coro::executor;
+    asio::any_io_executor executor =
+        asio::prefer(caller, asio::execution::outstanding_work.tracked);
+    auto engine = m_engine;
+    auto state = std::make_shared<HttpStream::State>();
+    auto initiation = [engine, state, executor](auto handler, HttpRequest request) {
+        asio::dispatch(engine->strand(),
+                       [engine, state, request = std::move(request),
+                        awaiter = Awaiter{executor, Completion(std::move(handler))}]() mutable {
+                           engine->start_stream(std::move(request), state, std::move(awaiter));
+                       });
+    };
+    // From here on the stream object owns the transfer: leaving early calls it off.
+    auto body = std::make_unique<HttpStream>(engine, state);
+    HttpOutcome head =
+        co_await asio::async_initiate<const asio::use_awaitable_t<>, void(HttpOutcome)>(
+            std::move(initiation), asio::use_awaitable, std::move(request));
+    if (auto* failure = std::get_if<HttpFailure>(&head))
+        co_return *failure;
+    co_return HttpStreamStart{std::move(std::get<HttpReply>(head)), std::move(body)};
 }
 
 } // namespace orvane

@@ -65,6 +65,8 @@ struct HttpReply {
     long status = 0;
     std::string content_type;
     std::string body;
+    // Every header of the final reply, as sent; filled only for streamed replies.
+    std::vector<HttpHeader> headers{};
 };
 
 // How far a failed request got.
@@ -98,6 +100,33 @@ struct HttpFailure {
 
 using HttpOutcome = std::variant<HttpReply, HttpFailure>;
 
+// A reply read piece by piece. The transfer holds at most a small buffer: while the reader does
+// not take the next piece, the connection is paused, so a slow reader slows the sender down.
+// Destroying the stream ends the transfer and closes its connection at once.
+class HttpStream {
+  public:
+    class State;
+    HttpStream(std::shared_ptr<void> engine, std::shared_ptr<State> state);
+    ~HttpStream();
+
+    HttpStream(const HttpStream&) = delete;
+    HttpStream& operator=(const HttpStream&) = delete;
+
+    // The next piece of the body in `body`; an empty body once the whole reply has arrived.
+    boost::asio::awaitable<HttpOutcome> next();
+
+  private:
+    std::shared_ptr<void> m_engine;
+    std::shared_ptr<State> m_state;
+};
+
+struct HttpStreamStart {
+    HttpReply head; // status, content type and headers; no body
+    std::unique_ptr<HttpStream> body;
+};
+
+using HttpStreamOutcome = std::variant<HttpStreamStart, HttpFailure>;
+
 class HttpClient {
   public:
     explicit HttpClient(HttpClientOptions options);
@@ -112,6 +141,11 @@ class HttpClient {
     // host, with the same method, body and headers, and only when the request allows it; any
     // other redirect comes back as the reply.
     boost::asio::awaitable<HttpOutcome> send(HttpRequest request);
+
+    // Sends the request and answers as soon as the reply's head is in; the body follows through
+    // the stream. Redirects are not followed (they come back as the reply) and the request's
+    // body cap does not apply.
+    boost::asio::awaitable<HttpStreamOutcome> open_stream(HttpRequest request);
 
     class Engine;
 

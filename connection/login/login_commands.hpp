@@ -13,6 +13,6 @@ namespace orvane {
 
 boost::asio::awaitable<CommandResult> nas_login(SessionSlot session, ProxyTargetSlot proxy_target,
                                                 LoginRequest request);
-boost::asio::awaitable<CommandResult> nas_logout(SessionSlot session);
+boost::asio::awaitable<CommandResult> nas_logout(SessionSlot session, ProxyTargetSlot proxy_target);
 
 } // namespace orvane

@@ -101,8 +101,12 @@ asio::awaitable<void> install_session(const LoginSlots& slots, NasSession sessio
     if (!*slot)
         co_return;
     const NasSession& current = **slot;
-    ProxyTarget target{current.host, current.port, current.use_https, current.sid.value_or(""),
-                       current.cert_fingerprint};
+    ProxyTarget target{current.host,
+                       current.port,
+                       current.use_https,
+                       current.sid.value_or(""),
+                       current.cert_fingerprint,
+                       current.syno_token};
     auto proxy = co_await slots.proxy_target->lock();
     *proxy = std::move(target);
 }

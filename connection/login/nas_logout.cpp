@@ -6,8 +6,10 @@
 namespace orvane {
 
 // Holds the session lock over the whole logout, so that a command queued behind it sees either
-// the old session or none, never a half-ended one.
-boost::asio::awaitable<CommandResult> nas_logout(SessionSlot session) {
+// the old session or none, never a half-ended one. The media proxy forgets the NAS too: after a
+// logout it relays for nobody, and the ended session's id goes nowhere.
+boost::asio::awaitable<CommandResult> nas_logout(SessionSlot session,
+                                                 ProxyTargetSlot proxy_target) {
     auto slot = co_await session->lock();
     if (*slot && (*slot)->sid) {
         DsmParams params{{"api", "SYNO.API.Auth"},
@@ -18,6 +20,10 @@ boost::asio::awaitable<CommandResult> nas_logout(SessionSlot session) {
         (void)co_await dsm_get(**slot, "auth.cgi", std::move(params));
     }
     slot->reset();
+    {
+        auto target = co_await proxy_target->lock(); // lock order: session, then proxy target
+        target->reset();
+    }
     co_return CommandValue(nullptr);
 }
 

@@ -71,6 +71,7 @@ ApiTable build_api_table(const Scenario& scenario) {
     register_docker_api(table, scenario);
     register_photo_apis(table, scenario);
     register_file_station_apis(table, scenario);
+    register_media_stream_apis(table, scenario);
     return table;
 }
 

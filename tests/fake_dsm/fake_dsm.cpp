@@ -245,3 +245,15 @@ std::size_t FakeDsm::session_count() const {
 }
 
 } // namespace orvane::fake_dsm
+
+namespace orvane::fake_dsm {
+
+std::uint64_t FakeDsm::generated_bytes_sent() const {
+    return m_impl->generated_bytes_sent.load();
+}
+
+std::size_t FakeDsm::generated_sends_open() const {
+    return m_impl->generated_sends_open.load();
+}
+
+} // namespace orvane::fake_dsm

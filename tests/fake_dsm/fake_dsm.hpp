@@ -105,6 +105,10 @@ class FakeDsm {
     // The number of sessions alive now.
     std::size_t session_count() const;
 
+    // Bytes of generated files written to clients so far, and the sends of them under way.
+    std::uint64_t generated_bytes_sent() const;
+    std::size_t generated_sends_open() const;
+
     class Impl;
 
   private:

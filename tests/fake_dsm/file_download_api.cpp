@@ -11,6 +11,9 @@
 
 namespace orvane::fake_dsm {
 
+// Files made up as they are sent, for the media proxy's tests (media_stream_api.cpp).
+ApiAnswer generated_download(ApiCall& call);
+
 namespace {
 
 using nlohmann::json;
@@ -39,6 +42,8 @@ void add_to_archive(const FileTree& tree, const std::string& path, const std::st
 ApiAnswer download(ApiCall& call) {
     if (call.method != "download")
         return dsm_failure(dsm_error::no_such_method);
+    if (call.text("path").value_or("").starts_with("/generated/"))
+        return generated_download(call);
     auto paths = path_list_param(call, "path");
     if (!paths || paths->empty())
         return dsm_failure(dsm_error::missing_argument);

@@ -37,6 +37,9 @@ struct HttpReply {
     std::string content_type = "application/json; charset=utf-8";
     std::string body{};
     std::vector<std::pair<std::string, std::string>> headers{};
+    // Set in place of `body` for a generated file of that many bytes (generated_file.hpp),
+    // which is sent piece by piece and answers byte ranges.
+    std::optional<std::uint64_t> generated_size{};
 };
 
 HttpReply html_reply(unsigned status, std::string body);

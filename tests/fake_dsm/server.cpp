@@ -3,6 +3,7 @@
 #include "tests/fake_dsm/server.hpp"
 
 #include "tests/fake_dsm/fault_replies.hpp"
+#include "tests/fake_dsm/generated_file.hpp"
 #include "tests/fake_dsm/params.hpp"
 #include "tests/fake_dsm/routes.hpp"
 
@@ -221,6 +222,96 @@ HttpReply replace_body(const Fault& fault, HttpReply reply, std::string_view tar
     }
 }
 
+struct ByteRange {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0; // inclusive
+};
+
+// "bytes=a-b", "bytes=a-" or "bytes=-n" of a file of `size` bytes; none when unsatisfiable.
+std::optional<ByteRange> parse_range(std::string_view text, std::uint64_t size) {
+    if (!text.starts_with("bytes=") || size == 0)
+        return std::nullopt;
+    text.remove_prefix(6);
+    auto dash = text.find('-');
+    if (dash == std::string_view::npos || text.find(',') != std::string_view::npos)
+        return std::nullopt;
+    auto number = [](std::string_view digits) -> std::optional<std::uint64_t> {
+        if (digits.empty())
+            return std::nullopt;
+        std::uint64_t value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        return value;
+    };
+    auto first = number(text.substr(0, dash));
+    auto last = number(text.substr(dash + 1));
+    if (!first && last) // the last n bytes
+        return ByteRange{*last >= size ? 0 : size - *last, size - 1};
+    if (!first || *first >= size || (last && *last < *first))
+        return std::nullopt;
+    return ByteRange{*first, last ? std::min(*last, size - 1) : size - 1};
+}
+
+// A generated file, or the asked range of it, written piece by piece at the reader's pace.
+template <class Stream>
+asio::awaitable<bool> send_generated(Stream& stream, FakeDsm::Impl& impl, const HttpReply& reply,
+                                     const http::request<http::string_body>& message) {
+    auto size = *reply.generated_size;
+    ByteRange range{0, size == 0 ? 0 : size - 1};
+    unsigned status = 200;
+    std::ostringstream head;
+    auto asked = message.find(http::field::range);
+    if (asked != message.end()) {
+        auto parsed = parse_range(asked->value(), size);
+        if (!parsed) {
+            head << "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" << size
+                 << "\r\nContent-Length: 0\r\n\r\n";
+            auto text = head.str();
+            auto [error, n] =
+                co_await asio::async_write(stream, asio::buffer(text), tuple_awaitable);
+            co_return !error;
+        }
+        range = *parsed;
+        status = 206;
+    }
+    std::uint64_t length = size == 0 ? 0 : range.last - range.first + 1;
+    head << "HTTP/1.1 " << status << (status == 206 ? " Partial Content" : " OK")
+         << "\r\nServer: nginx\r\nContent-Type: " << reply.content_type
+         << "\r\nAccept-Ranges: bytes\r\nContent-Length: " << length << "\r\n";
+    if (status == 206)
+        head << "Content-Range: bytes " << range.first << "-" << range.last << "/" << size
+             << "\r\n";
+    head << "\r\n";
+    auto text = head.str();
+    auto [head_error, head_bytes] =
+        co_await asio::async_write(stream, asio::buffer(text), tuple_awaitable);
+    if (head_error)
+        co_return false;
+    ++impl.generated_sends_open;
+    std::vector<char> piece(64 * 1024);
+    std::uint64_t offset = range.first;
+    std::uint64_t left = length;
+    bool whole = true;
+    while (left > 0) {
+        auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size()));
+        fill_generated(offset, piece.data(), count);
+        auto [error, written] =
+            co_await asio::async_write(stream, asio::buffer(piece.data(), count), tuple_awaitable);
+        impl.generated_bytes_sent += written;
+        if (error) {
+            whole = false;
+            break;
+        }
+        offset += count;
+        left -= count;
+    }
+    --impl.generated_sends_open;
+    co_return whole&& message.keep_alive();
+}
+
 // Reads requests until the client closes; true when the connection may stay open.
 template <class Stream>
 asio::awaitable<void> serve_requests(Stream& stream, FakeDsm::Impl& impl, Listener listener,
@@ -269,6 +360,11 @@ asio::awaitable<void> serve_requests(Stream& stream, FakeDsm::Impl& impl, Listen
         HttpReply reply = fault ? replace_body(*fault, std::move(decision.reply), message.target())
                                 : std::move(decision.reply);
         auto answer = to_message(reply, message.version(), message.keep_alive());
+        if (reply.generated_size && action == FaultAction::answer) {
+            if (!co_await send_generated(stream, impl, reply, message))
+                co_return;
+            continue;
+        }
         if (action == FaultAction::close_mid_body) {
             co_await send_half(stream, answer);
             co_return;

@@ -57,6 +57,9 @@ class FakeDsm::Impl {
     std::vector<Fault> faults;
     std::uint64_t sequence = 0;
 
+    std::atomic<std::uint64_t> generated_bytes_sent{0};
+    std::atomic<std::size_t> generated_sends_open{0};
+
   private:
     std::optional<Fault> strike(const IncomingRequest& request);
     Status open_listeners();

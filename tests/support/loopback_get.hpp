@@ -19,7 +19,7 @@ loopback_request(std::uint16_t port, boost::beast::http::verb method, const std:
     boost::asio::ip::tcp::socket socket(io);
     socket.connect({boost::asio::ip::make_address_v4("127.0.0.1"), port});
     http::request<http::string_body> request(method, target, 11);
-    request.set(http::field::host, "localhost");
+    request.set(http::field::host, "localhost:" + std::to_string(port));
     http::write(socket, request);
     boost::beast::flat_buffer buffer;
     http::response<http::string_body> response;

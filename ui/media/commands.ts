@@ -4,6 +4,7 @@ import { command, type CommandTypes, type NoArgs } from "../frame/commands";
 
 export const mediaCommands = {
   get_proxy_port: command<NoArgs, number>(),
+  media_proxy_token: command<NoArgs, string>(),
   media_scan_folder: command<{ folderPath: string }>("folderPath"),
   audio_scan_folder: command<{ folderPath: string }>("folderPath"),
   media_get_thumbnail_url: command<{ path: string }, string>("path"),

@@ -112,10 +112,10 @@ export function readPickerFolders(reply: unknown, listKey: "shares" | "files"): 
 let knownAccess: ProxyAccess | null = null;
 
 // The proxy answers only addresses that carry the run's token, which the backend hands to the
-// page alone. A backend without the command has no token to ask for: its addresses go without.
+// page alone. Without a token the player falls back to nothing worse than a refused address.
 async function proxyToken(): Promise<string> {
   try {
-    const token: unknown = await (invoke as unknown as (name: string) => Promise<unknown>)("media_proxy_token");
+    const token: unknown = await invoke("media_proxy_token");
     return typeof token === "string" ? token : "";
   } catch {
     return "";

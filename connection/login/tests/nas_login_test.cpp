@@ -440,7 +440,7 @@ TEST_F(LoginTest, TheCommandAnswersTheResponseAsJson) {
 class LogoutTest : public LoginTest {};
 
 TEST_F(LogoutTest, WithoutASessionNothingIsSent) {
-    auto answer = run_task(io, nas_logout(state.session));
+    auto answer = run_task(io, nas_logout(state.session, state.proxy_target));
     ASSERT_TRUE(answer);
     EXPECT_TRUE(nlohmann::json(*answer).is_null());
     EXPECT_TRUE(dsm->requests().empty());
@@ -448,17 +448,17 @@ TEST_F(LogoutTest, WithoutASessionNothingIsSent) {
 
 TEST_F(LogoutTest, ASessionWithoutSidIsDroppedWithoutARequest) {
     testing::hold_value(io, state.session, std::optional<NasSession>(session_for(Scheme::http)));
-    ASSERT_TRUE(run_task(io, nas_logout(state.session)));
+    ASSERT_TRUE(run_task(io, nas_logout(state.session, state.proxy_target)));
     EXPECT_FALSE(installed());
     EXPECT_TRUE(dsm->requests().empty());
 }
 
-TEST_F(LogoutTest, ALoggedInSessionEndsOnTheNasAndTheProxyTargetStays) {
+TEST_F(LogoutTest, ALoggedInSessionEndsOnTheNasAndTheProxyForgetsIt) {
     ASSERT_TRUE(login(address(Scheme::https), "files", "files-pass").success);
     auto session = installed();
-    auto target = proxy_target();
+    ASSERT_TRUE(proxy_target().has_value());
     dsm->clear_requests();
-    auto answer = run_task(io, nas_logout(state.session));
+    auto answer = run_task(io, nas_logout(state.session, state.proxy_target));
     ASSERT_TRUE(answer);
     EXPECT_TRUE(nlohmann::json(*answer).is_null());
     EXPECT_FALSE(installed());
@@ -469,14 +469,14 @@ TEST_F(LogoutTest, ALoggedInSessionEndsOnTheNasAndTheProxyTargetStays) {
     EXPECT_EQ(log[0].param("version"), "6");
     EXPECT_EQ(log[0].param("session"), "FileStation");
     EXPECT_TRUE(log[0].secret_matches("_sid", *session->sid));
-    EXPECT_EQ(proxy_target()->sid, target->sid);
+    EXPECT_FALSE(proxy_target().has_value());
     EXPECT_EQ(dsm->session_count(), 0u);
 }
 
 TEST_F(LogoutTest, ANasThatFailsTheLogoutStillEmptiesTheSlot) {
     ASSERT_TRUE(login(address(Scheme::http), "admin", "admin-pass").success);
     dsm->add_fault(Fault{.path = "/webapi/auth.cgi", .action = FaultAction::close_at_once});
-    ASSERT_TRUE(run_task(io, nas_logout(state.session)));
+    ASSERT_TRUE(run_task(io, nas_logout(state.session, state.proxy_target)));
     EXPECT_FALSE(installed());
 }
 

@@ -1,24 +1,43 @@
 #include "connection/dsm/proxy_target.hpp"
+#include "connection/login/dsm_login.hpp"
+#include "connection/store/store_commands.hpp"
 #include "media/proxy/media_proxy.hpp"
+#include "media/proxy/proxy_access.hpp"
 #include "media/proxy/proxy_routes.hpp"
-#include "tests/support/loopback_get.hpp"
+#include "media/proxy/tests/proxy_client.hpp"
+#include "tests/fake_dsm/generated_file.hpp"
+#include "tests/support/fake_nas.hpp"
+#include "tests/support/temp_folder.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_future.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
+namespace orvane {
 namespace {
 
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
-using namespace orvane;
-using orvane::testing_support::loopback_request;
+using fake_dsm::generated_bytes;
+using proxy_testing::call_proxy;
+using proxy_testing::ProxyCall;
+using Clock = std::chrono::steady_clock;
 
 struct Decision {
     http::verb method;
     const char* target;
+    Caller caller;
     TargetPresence presence;
     http::status status;
     const char* body;
@@ -28,88 +47,403 @@ void PrintTo(const Decision& value, std::ostream* out) {
     *out << http::to_string(value.method) << ' ' << value.target;
 }
 
-class ProxyDecision : public testing::TestWithParam<Decision> {};
+class ProxyDecision : public ::testing::TestWithParam<Decision> {};
 
-TEST_P(ProxyDecision, AnswersByRouteMethodAndTarget) {
+TEST_P(ProxyDecision, AnswersByRouteMethodCallerAndTarget) {
     const auto& row = GetParam();
-    auto answer = decide(row.method, route_of(row.target), row.presence);
+    auto answer = decide(row.method, route_of(row.target), row.caller, row.presence);
     EXPECT_EQ(answer.status, row.status) << row.target;
     EXPECT_EQ(answer.body, row.body) << row.target;
 }
 
+constexpr auto own = Caller::own_page;
+constexpr auto foreign = Caller::foreign;
+constexpr auto absent = TargetPresence::absent;
+constexpr auto present = TargetPresence::present;
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ProxyDecision,
-    testing::Values(
-        Decision{http::verb::get, "/stream?path=%2Fv%2Fa.mkv", TargetPresence::absent,
+    ::testing::Values(
+        Decision{http::verb::get, "/stream?path=%2Fv%2Fa.mkv", own, absent,
                  http::status::service_unavailable, "Not connected"},
-        Decision{http::verb::get, "/thumb?path=%2Fa.jpg&size=small", TargetPresence::absent,
+        Decision{http::verb::get, "/thumb?path=%2Fa.jpg", own, absent,
                  http::status::service_unavailable, "Not connected"},
-        Decision{http::verb::get, "/stream", TargetPresence::present, http::status::not_implemented,
-                 "Not available in this version"},
-        Decision{http::verb::get, "/thumb?path=x", TargetPresence::present,
-                 http::status::not_implemented, "Not available in this version"},
-        Decision{http::verb::post, "/stream?path=x", TargetPresence::absent,
-                 http::status::method_not_allowed, ""},
-        Decision{http::verb::get, "/streams", TargetPresence::present, http::status::not_found, ""},
-        Decision{http::verb::get, "/", TargetPresence::present, http::status::not_found, ""},
-        Decision{http::verb::get, "/Stream", TargetPresence::present, http::status::not_found,
-                 ""}));
+        Decision{http::verb::get, "/stream", foreign, absent, http::status::forbidden, "Forbidden"},
+        Decision{http::verb::get, "/thumb", foreign, present, http::status::forbidden, "Forbidden"},
+        Decision{http::verb::get, "/stream", own, present, http::status::ok, ""},
+        Decision{http::verb::head, "/thumb?path=x", own, present, http::status::ok, ""},
+        Decision{http::verb::post, "/stream?path=x", own, present, http::status::method_not_allowed,
+                 ""},
+        Decision{http::verb::get, "/streams", own, present, http::status::not_found, ""},
+        Decision{http::verb::get, "/Stream", own, present, http::status::not_found, ""}));
 
-class RunningProxy : public testing::Test {
+TEST(ProxyQuery, DecodesEscapesAndPlusAndKeepsTheFirstValue) {
+    auto query = query_of("/stream?path=%2Fa%20b%26c%23d+e%2B%C3%A9&x&path=second&token=");
+    EXPECT_EQ(query["path"], "/a b&c#d e+\xC3\xA9");
+    EXPECT_EQ(query.count("x"), 1u);
+    EXPECT_EQ(query["token"], "");
+}
+
+TEST(ProxyAccess, TheTokenIsLongRandomAndComparedWhole) {
+    const auto& token = proxy_access_token();
+    EXPECT_GE(token.size(), 32u); // at least 128 bits in hexadecimal
+    EXPECT_TRUE(is_proxy_access_token(token));
+    EXPECT_FALSE(is_proxy_access_token(token.substr(0, token.size() - 1)));
+    EXPECT_FALSE(is_proxy_access_token(token + "0"));
+    EXPECT_FALSE(is_proxy_access_token(""));
+    auto changed = token;
+    changed.back() = changed.back() == '0' ? '1' : '0';
+    EXPECT_FALSE(is_proxy_access_token(changed));
+}
+
+TEST(ProxyAccess, OnlyItsOwnHostAndThePagesOriginPass) {
+    EXPECT_TRUE(is_own_host("127.0.0.1:4000", 4000));
+    EXPECT_TRUE(is_own_host("LocalHost:4000", 4000));
+    EXPECT_FALSE(is_own_host("localhost", 4000));
+    EXPECT_FALSE(is_own_host("localhost:4001", 4000));
+    EXPECT_FALSE(is_own_host("evil.example:4000", 4000));
+    EXPECT_FALSE(is_own_host("127.0.0.1.evil.example:4000", 4000));
+    EXPECT_TRUE(is_allowed_origin("", false));
+    EXPECT_TRUE(is_allowed_origin("orvane://app", true));
+    EXPECT_FALSE(is_allowed_origin("null", true));
+    EXPECT_FALSE(is_allowed_origin("http://evil.example", true));
+}
+
+std::size_t resident_bytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:"))
+            return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+std::size_t open_descriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+std::string with_token(std::string target) {
+    return target + (target.find('?') == std::string::npos ? "?" : "&") +
+           "token=" + proxy_access_token();
+}
+
+class RelayingProxy : public ::testing::Test, protected testing::FakeNasTest {
   protected:
     void SetUp() override {
-        testing::internal::CaptureStdout();
+        start_fake();
         asio::co_spawn(pool, start_media_proxy(target, port), asio::use_future).get();
-        start_line = testing::internal::GetCapturedStdout();
-        bound = read_port();
+        proxy =
+            asio::co_spawn(
+                pool,
+                [this]() -> asio::awaitable<std::uint16_t> { co_return *co_await port->lock(); },
+                asio::use_future)
+                .get();
+        ASSERT_NE(proxy, 0);
     }
 
-    std::uint16_t read_port() {
-        return asio::co_spawn(
-                   pool,
-                   [this]() -> asio::awaitable<std::uint16_t> { co_return *co_await port->lock(); },
-                   asio::use_future)
-            .get();
+    std::string log_in() {
+        auto session = session_for(testing::Scheme::https);
+        LoginCredentials credentials{"admin", "admin-pass", std::nullopt, std::nullopt};
+        auto exchange = testing::run_task(io, login_core(session, credentials));
+        EXPECT_TRUE(exchange.result) << exchange.result.error();
+        syno_token = session.syno_token;
+        return session.sid.value_or("");
     }
 
-    void set_target(ProxyTarget value) {
+    void set_target(std::optional<ProxyTarget> value) {
         asio::co_spawn(
             pool, [this, value]() -> asio::awaitable<void> { *co_await target->lock() = value; },
             asio::use_future)
             .get();
     }
 
+    // The NAS over HTTPS, with the session of a fresh login and the certificate trusted then.
+    void target_the_nas() {
+        sid = log_in();
+        set_target(ProxyTarget{"127.0.0.1", dsm->ports().https, true, sid,
+                               dsm->certificate_fingerprint(), syno_token});
+    }
+
+    http::response<http::string_body>
+    get(std::string target_path, std::vector<std::pair<std::string, std::string>> headers = {},
+        http::verb method = http::verb::get) {
+        return call_proxy(proxy, ProxyCall{method, with_token(std::move(target_path)), std::nullopt,
+                                           std::move(headers)});
+    }
+
     asio::thread_pool pool{2};
     ProxyTargetSlot target = make_slot<std::optional<ProxyTarget>>();
     Slot<std::uint16_t> port = make_slot<std::uint16_t>(0);
-    std::string start_line;
-    std::uint16_t bound = 0;
+    std::uint16_t proxy = 0;
+    std::string sid;
+    std::optional<std::string> syno_token;
 };
 
-TEST_F(RunningProxy, PrintsItsStartLineAndStoresThePort) {
-    ASSERT_NE(bound, 0);
-    EXPECT_EQ(start_line,
-              "[Orvane] Media proxy started on http://localhost:" + std::to_string(bound) + "\n");
+TEST_F(RelayingProxy, AnswersNotConnectedBeforeALogin) {
+    for (auto route : {"/stream?path=%2Fgenerated%2F10%2Fa.mp4", "/thumb?path=%2Fa.jpg"}) {
+        auto response = get(route);
+        EXPECT_EQ(response.result(), http::status::service_unavailable) << route;
+        EXPECT_EQ(response.body(), "Not connected") << route;
+    }
 }
 
-TEST_F(RunningProxy, AnswersNotConnectedWhileThereIsNoTarget) {
-    auto response = loopback_request(bound, http::verb::get, "/stream?path=%2Fvideo%2Fa.mp4");
-    EXPECT_EQ(response.result(), http::status::service_unavailable);
-    EXPECT_EQ(response.body(), "Not connected");
-    auto thumb = loopback_request(bound, http::verb::get, "/thumb?path=%2Fa.jpg&size=small");
-    EXPECT_EQ(thumb.result(), http::status::service_unavailable);
+TEST_F(RelayingProxy, RefusesCallersOtherThanTheOwnPage) {
+    target_the_nas();
+    const std::string path = "/stream?path=%2Fgenerated%2F10%2Fa.mp4";
+    const std::string own_host = "localhost:" + std::to_string(proxy);
+    struct Row {
+        const char* what;
+        ProxyCall call;
+    };
+    std::vector<Row> rows{
+        {"no token", {http::verb::get, path}},
+        {"a wrong token", {http::verb::get, path + "&token=" + std::string(64, 'a')}},
+        {"a cut token", {http::verb::get, with_token(path).substr(0, with_token(path).size() - 1)}},
+        {"a foreign host",
+         {http::verb::get, with_token(path), "evil.example:" + std::to_string(proxy)}},
+        {"a host without the port", {http::verb::get, with_token(path), "localhost"}},
+        {"a foreign origin",
+         {http::verb::get, with_token(path), own_host, {{"Origin", "http://evil.example"}}}},
+        {"an opaque origin", {http::verb::get, with_token(path), own_host, {{"Origin", "null"}}}},
+    };
+    for (const auto& row : rows) {
+        auto response = call_proxy(proxy, row.call);
+        EXPECT_EQ(response.result(), http::status::forbidden) << row.what;
+    }
+    auto page = call_proxy(proxy, ProxyCall{http::verb::get,
+                                            with_token(path),
+                                            own_host,
+                                            {{"Origin", std::string(app_page_origin)}}});
+    EXPECT_EQ(page.result(), http::status::ok);
+    auto by_address = call_proxy(
+        proxy, ProxyCall{http::verb::get, with_token(path), "127.0.0.1:" + std::to_string(proxy)});
+    EXPECT_EQ(by_address.result(), http::status::ok);
 }
 
-TEST_F(RunningProxy, SaysRelayingIsNotAvailableOnceATargetIsSet) {
-    set_target(ProxyTarget{"127.0.0.1", 5000, false, "sid"});
-    auto response = loopback_request(bound, http::verb::get, "/stream?path=%2Fa.mp4");
-    EXPECT_EQ(response.result(), http::status::not_implemented);
-    EXPECT_EQ(response.body(), "Not available in this version");
+TEST_F(RelayingProxy, RelaysAWholeFileByteForByte) {
+    target_the_nas();
+    constexpr std::size_t size = 3'000'017;
+    auto response = get("/stream?path=%2Fgenerated%2F" + std::to_string(size) + "%2Fa%20film.mp4");
+    ASSERT_EQ(response.result(), http::status::ok);
+    EXPECT_EQ(response[http::field::content_type], "video/mp4");
+    EXPECT_EQ(response[http::field::content_length], std::to_string(size));
+    EXPECT_EQ(response[http::field::access_control_allow_origin], app_page_origin);
+    EXPECT_EQ(response[http::field::accept_ranges], "bytes");
+    EXPECT_TRUE(response.body() == generated_bytes(0, size)) << "the bytes differ";
+    auto log = dsm->requests();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().param("api"), "SYNO.FileStation.Download");
+    EXPECT_EQ(log.back().param("path"), "/generated/" + std::to_string(size) + "/a film.mp4");
 }
 
-TEST_F(RunningProxy, AnswersOtherPathsWithNotFound) {
-    EXPECT_EQ(loopback_request(bound, http::verb::get, "/index.html").result(),
-              http::status::not_found);
+TEST_F(RelayingProxy, PassesARangeOnAndRelaysThePartialAnswer) {
+    target_the_nas();
+    auto response =
+        get("/stream?path=%2Fgenerated%2F1000000%2Fa.mkv", {{"Range", "bytes=65000-199999"}});
+    ASSERT_EQ(response.result(), http::status::partial_content);
+    EXPECT_EQ(response[http::field::content_range], "bytes 65000-199999/1000000");
+    EXPECT_EQ(response[http::field::accept_ranges], "bytes");
+    EXPECT_TRUE(response.body() == generated_bytes(65000, 135000)) << "the bytes differ";
+    auto tail = get("/stream?path=%2Fgenerated%2F1000000%2Fa.mkv", {{"Range", "bytes=-10"}});
+    EXPECT_EQ(tail.result(), http::status::partial_content);
+    EXPECT_TRUE(tail.body() == generated_bytes(999990, 10));
+    auto beyond = get("/stream?path=%2Fgenerated%2F1000000%2Fa.mkv", {{"Range", "bytes=2000000-"}});
+    EXPECT_EQ(beyond.result(), http::status::range_not_satisfiable);
+}
+
+TEST_F(RelayingProxy, RelaysANasRefusalAsAnError) {
+    target_the_nas();
+    auto response = get("/stream?path=%2Fgenerated%2Fnone%2Fmissing.mp4");
+    EXPECT_EQ(response.result(), http::status::not_found);
+    EXPECT_NE(response.body().find("408"), std::string::npos) << response.body();
+}
+
+TEST_F(RelayingProxy, AnswersAHeadWithTheHeadOnly) {
+    target_the_nas();
+    auto response = get("/stream?path=%2Fgenerated%2F5000000%2Fa.mp4", {}, http::verb::head);
+    EXPECT_EQ(response.result(), http::status::ok);
+    EXPECT_EQ(response[http::field::content_length], "5000000");
+    EXPECT_TRUE(response.body().empty());
+    // The connection carries on with the next request: no stray body came after the head.
+    EXPECT_EQ(get("/stream?path=%2Fgenerated%2F10%2Fa.mp4").body(), generated_bytes(0, 10));
+}
+
+TEST_F(RelayingProxy, ReportsAnUnreachableNasWithoutTheSessionId) {
+    target_the_nas();
+    std::uint16_t closed_port = 0;
+    {
+        asio::io_context context;
+        asio::ip::tcp::acceptor unused(context, {asio::ip::make_address_v4("127.0.0.1"), 0});
+        closed_port = unused.local_endpoint().port();
+    }
+    set_target(ProxyTarget{"127.0.0.1", closed_port, true, sid, dsm->certificate_fingerprint(),
+                           syno_token});
+    auto response = get("/stream?path=%2Fgenerated%2F10%2Fa.mp4");
+    EXPECT_EQ(response.result(), http::status::bad_gateway);
+    EXPECT_TRUE(response.body().starts_with("Proxy error: ")) << response.body();
+    EXPECT_EQ(response.body().find(sid), std::string::npos);
+}
+
+TEST_F(RelayingProxy, RefusesANasWhoseCertificateChanged) {
+    sid = log_in();
+    auto other = fake_dsm::generate_self_signed_certificate("127.0.0.1", "127.0.0.1");
+    ASSERT_TRUE(other);
+    auto other_pin = fake_dsm::certificate_sha256_fingerprint(other->certificate_pem);
+    ASSERT_TRUE(other_pin);
+    // Trusted at login was another certificate than the one the NAS shows now.
+    set_target(ProxyTarget{"127.0.0.1", dsm->ports().https, true, sid, *other_pin, syno_token});
+    for (auto route :
+         {"/stream?path=%2Fgenerated%2F10%2Fa.mp4", "/thumb?path=%2Fgenerated%2F10%2Fa.mp4"}) {
+        auto response = get(route);
+        EXPECT_TRUE(response.result() == http::status::bad_gateway ||
+                    response.result() == http::status::not_found)
+            << route;
+    }
+    auto stream = get("/stream?path=%2Fgenerated%2F10%2Fa.mp4");
+    EXPECT_EQ(stream.body(), "Proxy error: certificate not accepted");
+    EXPECT_TRUE(dsm->requests().size() <= 1u) << "no request passed the handshake";
+}
+
+TEST_F(RelayingProxy, RelaysThumbnailsAndDoesNotKeepFailures) {
+    target_the_nas();
+    auto thumb = get("/thumb?path=%2Fgenerated%2F10%2Fa%26b.mp4");
+    ASSERT_EQ(thumb.result(), http::status::ok);
+    EXPECT_EQ(thumb.body(), "thumbnail of /generated/10/a&b.mp4 at medium");
+    EXPECT_EQ(thumb[http::field::content_type], "image/png");
+    EXPECT_EQ(thumb[http::field::cache_control], "max-age=3600");
+    EXPECT_EQ(get("/thumb?path=%2Fgenerated%2F10%2Fa.mp4&size=small").body(),
+              "thumbnail of /generated/10/a.mp4 at small");
+
+    auto missing = get("/thumb?path=%2Fvideo%2Fmissing.mp4");
+    EXPECT_EQ(missing.result(), http::status::not_found);
+    EXPECT_EQ(missing.body(), "No thumbnail");
+    EXPECT_EQ(missing[http::field::cache_control], "no-store");
+
+    dsm->add_fault(
+        fake_dsm::Fault{.path = "/webapi/entry.cgi", .action = fake_dsm::FaultAction::stall});
+    auto started = Clock::now();
+    auto late = get("/thumb?path=%2Fgenerated%2F10%2Fa.mp4");
+    EXPECT_EQ(late.result(), http::status::not_found);
+    EXPECT_EQ(late[http::field::cache_control], "no-store");
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(8));
+}
+
+// A player that reads slowly holds the NAS back: the proxy keeps only a small buffer, and the
+// NAS sends little more than the player has taken.
+TEST_F(RelayingProxy, AGreatFileReadSlowlyKeepsMemoryAndTheNasInStep) {
+    target_the_nas();
+    constexpr std::uint64_t four_gigabytes = 4ull << 30;
+    asio::io_context context;
+    asio::ip::tcp::socket player(context);
+    player.connect({asio::ip::make_address_v4("127.0.0.1"), proxy});
+    auto request =
+        "GET " +
+        with_token("/stream?path=%2Fgenerated%2F" + std::to_string(four_gigabytes) + "%2Fbig.mkv") +
+        " HTTP/1.1\r\nHost: localhost:" + std::to_string(proxy) + "\r\n\r\n";
+    asio::write(player, asio::buffer(request));
+
+    auto resident_before = resident_bytes();
+    std::size_t peak = resident_before;
+    std::string head_and_body;
+    std::vector<char> piece(16 * 1024);
+    std::uint64_t taken = 0;
+    auto until = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < until) {
+        auto n = player.read_some(asio::buffer(piece));
+        taken += n;
+        if (head_and_body.size() < 4096)
+            head_and_body.append(piece.data(), std::min<std::size_t>(n, 4096));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        peak = std::max(peak, resident_bytes());
+    }
+    ASSERT_TRUE(head_and_body.starts_with("HTTP/1.1 200")) << head_and_body.substr(0, 200);
+    EXPECT_NE(head_and_body.find("Content-Length: " + std::to_string(four_gigabytes)),
+              std::string::npos);
+    auto sent = dsm->generated_bytes_sent();
+    EXPECT_GT(taken, 1u << 20);
+    // What the sockets on the way buffer, and not the file.
+    EXPECT_LT(sent, taken + (32u << 20)) << "sent " << sent << ", taken " << taken;
+    EXPECT_LT(peak - resident_before, std::size_t{32} << 20);
+    EXPECT_EQ(dsm->generated_sends_open(), 1u);
+
+    player.close();
+    auto closed = Clock::now();
+    while (dsm->generated_sends_open() != 0 && Clock::now() - closed < std::chrono::seconds(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(dsm->generated_sends_open(), 0u);
+    EXPECT_LT(Clock::now() - closed, std::chrono::seconds(1));
+}
+
+// A flood of connections that send nothing: the proxy holds a bounded number of them, so the
+// process keeps descriptors for the NAS session and the store.
+TEST_F(RelayingProxy, AFloodOfIdleConnectionsLeavesLoginAndStoreWorking) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit narrowed = limit;
+    narrowed.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &narrowed), 0);
+
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const std::uint16_t proxy_port = proxy;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only system calls here: the parent's other threads may hold any lock.
+        ::close(release[1]); // so that the parent's close is seen as the end
+        ::close(ready[0]);
+        rlimit wide{4096, std::max<rlim_t>(4096, limit.rlim_max)};
+        setrlimit(RLIMIT_NOFILE, &wide);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(proxy_port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int made = 0;
+        for (int i = 0; i < 1100; ++i) {
+            int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (fd >= 0 &&
+                ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                ++made;
+        }
+        char byte = made == 1100 ? 'y' : 'n';
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(release[0], &byte, 1);
+        _exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the flooding process ended early";
+    EXPECT_EQ(byte, 'y');
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    EXPECT_LT(open_descriptors(), 512u);
+    testing::TempFolder data;
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    EXPECT_FALSE(log_in().empty());
+    EXPECT_TRUE(secure_save("uid-1", "servers", "[1,2,3]"));
+    auto loaded = secure_load("uid-1", "servers");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(nlohmann::json(*loaded), "[1,2,3]");
+
+    ::close(release[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ::close(ready[0]);
+    setrlimit(RLIMIT_NOFILE, &limit);
+
+    // Once the flood is gone the proxy serves again.
+    target_the_nas();
+    auto after = Clock::now();
+    auto response = get("/stream?path=%2Fgenerated%2F10%2Fa.mp4");
+    EXPECT_EQ(response.result(), http::status::ok);
+    EXPECT_LT(Clock::now() - after, std::chrono::seconds(5));
 }
 
 } // namespace
+} // namespace orvane

@@ -1,0 +1,25 @@
+#pragma once
+
+// The two relaying routes: the NAS's answer passed on to the page's player.
+
+#include "connection/dsm/proxy_target.hpp"
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+namespace orvane {
+
+using ProxyRequest = boost::beast::http::request<boost::beast::http::string_body>;
+
+// Both answer whether the connection may serve another request.
+
+// A whole file piece by piece, at the pace the player reads it; a Range is passed on.
+boost::asio::awaitable<bool> relay_stream(boost::beast::tcp_stream& client,
+                                          const ProxyRequest& request, ProxyTarget target);
+
+// A thumbnail, read whole (it is small) within 5 seconds.
+boost::asio::awaitable<bool> relay_thumb(boost::beast::tcp_stream& client,
+                                         const ProxyRequest& request, ProxyTarget target);
+
+} // namespace orvane

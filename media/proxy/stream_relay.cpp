@@ -1,0 +1,128 @@
+#include "connection/dsm/dsm_request.hpp"
+#include "media/proxy/proxy_access.hpp"
+#include "media/proxy/proxy_routes.hpp"
+#include "media/proxy/relay.hpp"
+#include "media/proxy/relay_common.hpp"
+#include "media/proxy/upstream_address.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/http/buffer_body.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/serializer.hpp>
+#include <boost/beast/http/write.hpp>
+
+namespace orvane {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
+
+// The NAS's own status when it is a success or an error the player understands; anything else
+// (an interim answer, a redirect the proxy does not follow) is a failure of the relay.
+http::status relayed_status(long nas_status) {
+    if ((nas_status >= 200 && nas_status <= 299) || (nas_status >= 400 && nas_status <= 599))
+        return static_cast<http::status>(nas_status);
+    return http::status::bad_gateway;
+}
+
+template <class Body>
+void set_relayed_headers(http::response<Body>& response, const HttpReply& head) {
+    response.set(http::field::content_type, relayed_content_type(head, "application/octet-stream"));
+    response.set(http::field::access_control_allow_origin, app_page_origin);
+    for (auto name : {"Content-Range", "Accept-Ranges"})
+        if (auto value = header_of(head, name))
+            response.set(name, *value);
+}
+
+asio::awaitable<bool> answer_text(beast::tcp_stream& client, const ProxyRequest& request,
+                                  http::status status, std::string body) {
+    http::response<http::string_body> response(status, request.version());
+    response.keep_alive(request.keep_alive());
+    response.set(http::field::content_type, "text/plain; charset=utf-8");
+    response.body() = std::move(body);
+    response.prepare_payload();
+    if (request.method() == http::verb::head)
+        response.body().clear(); // the length stays that of the GET answer
+    auto [error, written] = co_await http::async_write(client, response, use_tuple);
+    co_return !error && response.keep_alive();
+}
+
+} // namespace
+
+asio::awaitable<bool> relay_stream(beast::tcp_stream& client, const ProxyRequest& request,
+                                   ProxyTarget target) {
+    auto query = query_of(request.target());
+    HttpRequest upstream;
+    upstream.url = stream_upstream_address(target, query["path"]);
+    if (auto range = request.find(http::field::range); range != request.end())
+        upstream.headers.push_back({"Range", std::string(range->value())});
+    if (auto if_range = request.find(http::field::if_range); if_range != request.end())
+        upstream.headers.push_back({"If-Range", std::string(if_range->value())});
+
+    if (target.syno_token && !is_placeholder_syno_token(*target.syno_token))
+        upstream.headers.push_back({"X-SYNO-TOKEN", *target.syno_token});
+    HttpClient nas(upstream_client_options(target));
+    auto opened = co_await nas.open_stream(std::move(upstream));
+    if (auto* failure = std::get_if<HttpFailure>(&opened))
+        co_return co_await answer_text(client, request, http::status::bad_gateway,
+                                       "Proxy error: " + failure->description);
+    auto& start = std::get<HttpStreamStart>(opened);
+    auto length = header_of(start.head, "content-length");
+
+    if (request.method() == http::verb::head) {
+        http::response<http::empty_body> response(relayed_status(start.head.status),
+                                                  request.version());
+        set_relayed_headers(response, start.head);
+        response.keep_alive(request.keep_alive());
+        if (length)
+            response.set(http::field::content_length, *length);
+        // Only the head is written: no body follows, whatever the length says.
+        http::response_serializer<http::empty_body> head_only(response);
+        auto [error, written] = co_await http::async_write_header(client, head_only, use_tuple);
+        co_return !error && response.keep_alive();
+    }
+
+    http::response<http::buffer_body> response(relayed_status(start.head.status),
+                                               request.version());
+    set_relayed_headers(response, start.head);
+    response.keep_alive(request.keep_alive());
+    if (length)
+        response.set(http::field::content_length, *length);
+    else
+        response.chunked(true);
+    response.body().data = nullptr;
+    response.body().more = true;
+    http::response_serializer<http::buffer_body> serializer(response);
+    if (auto [error, written] = co_await http::async_write_header(client, serializer, use_tuple);
+        error)
+        co_return false;
+
+    // One piece is held at a time: the next is asked for only once this one is written, and
+    // the transfer from the NAS waits meanwhile.
+    for (;;) {
+        auto next = co_await start.body->next();
+        if (std::holds_alternative<HttpFailure>(next))
+            co_return false; // the answer ends early: the player sees it cut short
+        auto& piece = std::get<HttpReply>(next).body;
+        if (piece.empty()) {
+            response.body().data = nullptr;
+            response.body().more = false;
+        } else {
+            response.body().data = piece.data();
+            response.body().size = piece.size();
+            response.body().more = true;
+        }
+        auto [error, written] = co_await http::async_write(client, serializer, use_tuple);
+        if (error && error != http::error::need_buffer)
+            co_return false; // the player went away; the transfer is called off on return
+        if (piece.empty())
+            co_return response.keep_alive();
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,16 @@
+// media_get_stream_url: the NAS's own download address of a file, for when the proxy does not
+// listen. Nothing is sent.
+
+#include "media/media_addresses.hpp"
+#include "media/media_commands.hpp"
+
+namespace orvane {
+
+boost::asio::awaitable<CommandResult> media_get_stream_url(SessionSlot session, std::string path) {
+    auto slot = co_await session->lock();
+    if (!slot->has_value())
+        co_return not_connected();
+    co_return answer(media_download_url(**slot, path));
+}
+
+} // namespace orvane
