@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { fakeVisibility } from "../frame/testing/fakeVisibility";
 import { startPoller } from "./poller";
 
 function deferred<T>() {
@@ -87,5 +88,24 @@ describe("poller", () => {
     await vi.advanceTimersByTimeAsync(0);
     expect(on.onAnswer).not.toHaveBeenCalled();
     expect(poller.refresh()).toBe(false);
+  });
+});
+
+describe("poller while the window is hidden", () => {
+  test("sends nothing while hidden and catches up once when shown", async () => {
+    const page = fakeVisibility();
+    const fetch = vi.fn(() => Promise.resolve(1));
+    const poller = startPoller(fetch, 10_000, events(), page.visibility);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(fetch).toHaveBeenCalledTimes(2);
+    page.hide();
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(fetch).toHaveBeenCalledTimes(2);
+    page.show();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(fetch).toHaveBeenCalledTimes(3);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(fetch).toHaveBeenCalledTimes(4);
+    poller.stop();
   });
 });

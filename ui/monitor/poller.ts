@@ -1,6 +1,9 @@
-// Calls a fetch now and then every `intervalMs` until stopped. A tick that falls due while the
-// previous call is still running sends nothing (calls must not pile up behind the session
-// lock) and is reported as overdue instead. Outcomes that arrive after stop() are dropped.
+// Calls a fetch now and then every `intervalMs` until stopped, but not while the window is
+// hidden: a tick that fell due meanwhile comes when it is shown again. A tick that falls due
+// while the previous call is still running sends nothing (calls must not pile up behind the
+// session lock) and is reported as overdue instead. Outcomes that arrive after stop() are
+// dropped.
+import { documentVisibility, startVisibleInterval, type PageVisibility } from "../frame/visibility/pageVisibility";
 
 export interface PollerEvents<T> {
   onAnswer: (value: T) => void;
@@ -14,7 +17,12 @@ export interface Poller {
   stop: () => void;
 }
 
-export function startPoller<T>(fetch: () => Promise<T>, intervalMs: number, events: PollerEvents<T>): Poller {
+export function startPoller<T>(
+  fetch: () => Promise<T>,
+  intervalMs: number,
+  events: PollerEvents<T>,
+  visibility: PageVisibility = documentVisibility,
+): Poller {
   let running = false;
   let stopped = false;
 
@@ -40,16 +48,20 @@ export function startPoller<T>(fetch: () => Promise<T>, intervalMs: number, even
     return true;
   };
 
-  const timer = setInterval(() => {
-    if (!refresh()) events.onOverdue();
-  }, intervalMs);
+  const ticks = startVisibleInterval(
+    () => {
+      if (!refresh()) events.onOverdue();
+    },
+    intervalMs,
+    visibility,
+  );
   refresh();
 
   return {
     refresh,
     stop: () => {
       stopped = true;
-      clearInterval(timer);
+      ticks.stop();
     },
   };
 }

@@ -265,6 +265,24 @@ describe("checkAllConnections", () => {
     expect(store().connections[0].device_id).toBe("DID-NEW");
   });
 
+  test("while the window is hidden no server is checked; the check goes on once it is shown", async () => {
+    let state: DocumentVisibilityState = "hidden";
+    const visibility = vi.spyOn(document, "visibilityState", "get").mockImplementation(() => state);
+    try {
+      loadedWith([a, b]);
+      backend.account(at(a), makeAnswer()).account(at(b), makeAnswer());
+      const run = store().checkAllConnections();
+      await settle();
+      expect(backend.sessionCalls).toEqual([]);
+      state = "visible";
+      document.dispatchEvent(new Event("visibilitychange"));
+      await run;
+      expect(store().connections.map((n) => n.status)).toEqual(["online", "online"]);
+    } finally {
+      visibility.mockRestore();
+    }
+  });
+
   test("a rejected login marks the record offline and the check goes on", async () => {
     loadedWith([a, b]);
     backend.account(at(a), new Error("Network error: reset")).account(at(b), makeAnswer());

@@ -3,6 +3,7 @@ import { invoke, listenToOutcomes } from "../frame/commands";
 import { errorText } from "../frame/errorText";
 import { notify } from "../frame/notices/noticeStore";
 import { registerStore, resetNasStores } from "../frame/stores";
+import { whenShown } from "../frame/visibility/pageVisibility";
 import type { LoginResponse } from "./commands";
 import {
   olderStorageKey,
@@ -285,6 +286,8 @@ export const useConnectionStore = create<ConnectionState>()((set, get) => {
       const snapshot = get().connections;
       console.log(`[Orvane] Auto-checking ${snapshot.length} NAS connection(s)...`);
       for (const nas of snapshot) {
+        // A hidden window checks nothing: each server waits until the window is shown.
+        await whenShown();
         if (!nas.host || !nas.password) {
           console.log(`[Orvane] Skipping ${nas.name}: no host or password stored`);
           continue;

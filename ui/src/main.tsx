@@ -4,11 +4,13 @@ import { BrowserRouter } from "react-router";
 import { App } from "../frame/App";
 import { blockNativeContextMenu } from "../frame/contextMenu";
 import { ThemeProvider } from "../frame/theme/ThemeProvider";
+import { markPageHidden } from "../frame/visibility/pageVisibility";
 import "../frame/theme/tokens.css";
 import "../frame/styles/base.css";
 import "../frame/styles/controls.css";
 
 blockNativeContextMenu();
+markPageHidden();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

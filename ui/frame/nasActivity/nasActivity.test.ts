@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { busyText, waitsForTheSession, type NasActivityAnswer } from "./nasActivity";
+import { fakeVisibility } from "../testing/fakeVisibility";
 import { useNasActivity, watchNasCalls } from "./nasActivityStore";
 
 const installing = (overrides: Partial<NonNullable<NasActivityAnswer["holder"]>> = {}, waiting = 0): NasActivityAnswer => ({
@@ -100,5 +101,22 @@ describe("watching calls", () => {
     await vi.advanceTimersByTimeAsync(10_000);
     expect(ask).not.toHaveBeenCalled();
     watcher.stop();
+  });
+
+  test("asks nothing while the window is hidden, and again once it is shown", async () => {
+    const ask = vi.fn(async () => installing());
+    const page = fakeVisibility();
+    const watcher = watchNasCalls(ask, page.visibility);
+    watcher.observer("package_install");
+    await vi.advanceTimersByTimeAsync(2_500);
+    expect(ask).toHaveBeenCalledTimes(2);
+    page.hide();
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(ask).toHaveBeenCalledTimes(2);
+    page.show();
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(ask).toHaveBeenCalledTimes(3);
+    watcher.stop();
+    expect(page.listenerCount()).toBe(0);
   });
 });

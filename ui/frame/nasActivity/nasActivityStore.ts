@@ -1,6 +1,7 @@
 import { create } from "zustand";
 import { invoke } from "../commands";
 import { registerStore } from "../stores";
+import { documentVisibility, type PageVisibility } from "../visibility/pageVisibility";
 import "./commands";
 import { activityPollMs, slowCallMs, waitsForTheSession, type NasActivityAnswer } from "./nasActivity";
 
@@ -23,9 +24,13 @@ registerStore(() => useNasActivity.getState().reset(), "app");
 /**
  * Follows the calls that wait for the NAS session. Nothing is asked while none has waited
  * long; while one has, the backend is asked every second what holds the NAS, each ask after
- * the previous answer. Returns the observer for observeCalls and a stop function.
+ * the previous answer, and not while the window is hidden (nobody reads the line then).
+ * Returns the observer for observeCalls and a stop function.
  */
-export function watchNasCalls(ask: () => Promise<NasActivityAnswer> = () => invoke("nas_activity")) {
+export function watchNasCalls(
+  ask: () => Promise<NasActivityAnswer> = () => invoke("nas_activity"),
+  visibility: PageVisibility = documentVisibility,
+) {
   const pending = new Map<number, number>(); // call -> when it started
   let nextCall = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -41,7 +46,7 @@ export function watchNasCalls(ask: () => Promise<NasActivityAnswer> = () => invo
   const schedule = () => {
     clearTimeout(timer);
     timer = undefined;
-    if (stopped || asking || pending.size === 0) return;
+    if (stopped || asking || pending.size === 0 || visibility.hidden()) return;
     if (anySlow()) {
       timer = setTimeout(() => void askNow(), activityPollMs);
       return;
@@ -66,6 +71,8 @@ export function watchNasCalls(ask: () => Promise<NasActivityAnswer> = () => invo
     schedule();
   };
 
+  const unsubscribe = visibility.onChange(schedule);
+
   const observer = (name: string) => {
     if (!waitsForTheSession(name)) return () => {};
     const call = nextCall++;
@@ -80,6 +87,7 @@ export function watchNasCalls(ask: () => Promise<NasActivityAnswer> = () => invo
 
   const stop = () => {
     stopped = true;
+    unsubscribe();
     clearTimeout(timer);
     pending.clear();
     useNasActivity.setState({ slow: false, answer: null });

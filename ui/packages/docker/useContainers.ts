@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { usePageShown } from "../../frame/visibility/pageVisibility";
 import { dockerBackend } from "../backend";
 import { listOutcome, refreshIntervalMs, withResources } from "./containerRules";
 import type { DockerContainer } from "./dockerTypes";
@@ -13,16 +14,6 @@ export interface ContainersState {
 
 const initialState: ContainersState = { containers: [], loading: true, error: null, available: true };
 
-function usePageVisible(): boolean {
-  const [visible, setVisible] = useState(() => document.visibilityState !== "hidden");
-  useEffect(() => {
-    const onChange = () => setVisible(document.visibilityState !== "hidden");
-    document.addEventListener("visibilitychange", onChange);
-    return () => document.removeEventListener("visibilitychange", onChange);
-  }, []);
-  return visible;
-}
-
 /**
  * The NAS's containers with their figures, read when the screen is shown and every 10 s while
  * it is shown and the window is not hidden. A load (the list, then the figures) never starts
@@ -34,7 +25,7 @@ export function useContainers() {
   const running = useRef(false);
   const wanted = useRef(false);
   const mounted = useRef(true);
-  const visible = usePageVisible();
+  const visible = usePageShown();
 
   const loadOnce = useCallback(async () => {
     setState((s) => ({ ...s, loading: true, error: null }));
