@@ -354,11 +354,11 @@ void HttpClient::Engine::start_stream(HttpRequest request,
     request.redirects = Redirects::none;
     request.max_body_bytes.reset();
     if (m_multi == nullptr)
-        return complete(std::move(awaiter), refusal("HTTP client unavailable"));
+        return complete(std::move(awaiter), http_refusal("HTTP client unavailable"));
     if (!http_host_of(request.url))
-        return complete(std::move(awaiter), refusal("invalid address"));
+        return complete(std::move(awaiter), http_refusal("invalid address"));
     if (!std::all_of(request.headers.begin(), request.headers.end(), is_sendable))
-        return complete(std::move(awaiter), refusal("invalid header value"));
+        return complete(std::move(awaiter), http_refusal("invalid header value"));
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
@@ -366,7 +366,7 @@ void HttpClient::Engine::start_stream(HttpRequest request,
     transfer->easy = take_handle();
     if (transfer->easy == nullptr || !configure(*transfer)) {
         release(std::move(transfer));
-        return complete(std::move(awaiter), refusal("invalid request"));
+        return complete(std::move(awaiter), http_refusal("invalid request"));
     }
     stream->easy = transfer->easy;
     stream->head_waiter.emplace(std::move(awaiter));
@@ -878,7 +878,7 @@ void HttpClient::Engine::finish_stream(std::unique_ptr<Transfer> transfer, CURLc
     stream->easy = nullptr;
     stream->ended = true;
     if (code != CURLE_OK) {
-        auto failure = failure_of(code, transfer->head_received, transfer->curl_error);
+        auto failure = curl_failure(code, transfer->head_received, transfer->curl_error);
         if (failure.cause == HttpCause::certificate &&
             m_options.certificates == CertificateCheck::verify_or_pinned)
             failure.certificate_fingerprint =
