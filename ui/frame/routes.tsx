@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { AppLayout } from "./layout/AppLayout";
-import { EmptyState } from "./layout/EmptyState";
+import { FileStationScreen } from "../files/FileStationScreen";
 import { MediaScreen } from "../media/MediaScreen";
 import { DashboardScreen } from "../monitor/DashboardScreen";
 import { LogCenterScreen } from "../monitor/LogCenterScreen";
@@ -23,7 +23,7 @@ export interface ScreenRoute {
 export const screenRoutes: readonly ScreenRoute[] = [
   { path: undefined, element: <DashboardScreen /> },
   { path: "dashboard", element: <DashboardScreen /> },
-  { path: "files", element: <EmptyState /> },
+  { path: "files", element: <FileStationScreen /> },
   { path: "photos", element: <PhotosScreen /> },
   { path: "media", element: <MediaScreen /> },
   { path: "monitor", element: <ResourceMonitorScreen /> },
