@@ -1,11 +1,12 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { Download, Pencil, QrCode } from "lucide-react";
-import { memo, useEffect, useRef, type MouseEvent } from "react";
+import { memo, useCallback, useEffect, useRef, type MouseEvent } from "react";
 import { formatFileDate, formatFileSize } from "./fileFormat";
 import type { FileEntry } from "./fileTypes";
 import { FileTypeIcon } from "./FileTypeIcon";
 
 export const fileRowHeight = 40;
+const rowSize = () => fileRowHeight;
 
 export interface FileRowHandlers {
   onRowClick: (entry: FileEntry, event: MouseEvent) => void;
@@ -32,11 +33,13 @@ export interface FileListProps extends FileRowHandlers {
 /** Only the rows in view (and a few beyond) are on the page, so a folder of thousands stays quick. */
 export function FileList({ path, entries, selected, cutPaths, rename, ...handlers }: FileListProps) {
   const scrollRef = useRef<HTMLDivElement>(null);
+  // Stable callbacks: a new key function would make the list measure every entry again.
+  const itemKey = useCallback((index: number) => entries[index].path, [entries]);
   const list = useVirtualizer({
     count: entries.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: () => fileRowHeight,
-    getItemKey: (index) => entries[index].path,
+    estimateSize: rowSize,
+    getItemKey: itemKey,
     overscan: 10,
     initialRect: { width: 1000, height: 600 },
   });

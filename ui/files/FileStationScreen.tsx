@@ -15,7 +15,7 @@ import { useDialog } from "../frame/dialog/useDialog";
 import { clickModifiers } from "../frame/selection/useSelection";
 import { formatFileSize } from "./fileFormat";
 import { FileContextMenu } from "./FileContextMenu";
-import { FileList } from "./FileList";
+import { FileList, type FileRowHandlers } from "./FileList";
 import { actionTargets, menuEntries, menuPosition, type MenuAction } from "./fileMenu";
 import { FilePropertiesModal, ShareLinkModal } from "./FileModals";
 import { breadcrumb, parentPath, rootPath } from "./filePaths";
@@ -48,7 +48,6 @@ import {
   type FileDownload,
   type FileTask,
 } from "./fileStationStore";
-import type { FileEntry } from "./fileTypes";
 import "./FileStation.css";
 
 export function FileStationScreen() {
@@ -56,7 +55,6 @@ export function FileStationScreen() {
   const { path, entries, total, loading, loadingMore, listError, incomplete, selection, clipboard } = state;
   const { showDialog, DialogComponent } = useDialog();
   const inFolder = path !== rootPath;
-  const order = useMemo(() => entries.map((entry) => entry.path), [entries]);
   const cutPaths = useMemo(
     () => new Set(clipboard?.mode === "cut" ? clipboard.paths : []),
     [clipboard],
@@ -69,31 +67,41 @@ export function FileStationScreen() {
 
   const open = useCallback((target: string) => void openPath(target), []);
 
-  const onRowClick = useCallback(
-    (entry: FileEntry, event: MouseEvent) => {
-      const modifiers = clickModifiers(event);
-      if (modifiers.toggle || modifiers.range) {
-        select({ type: "click", key: entry.path, order, ...modifiers });
-        return;
-      }
-      if (useFileStation.getState().rename) return;
-      if (entry.isdir) open(entry.path);
-      else select({ type: "click", key: entry.path, order });
-    },
-    [order, open],
-  );
-
-  const onRowContextMenu = useCallback(
-    (entry: FileEntry, event: MouseEvent) => {
-      event.preventDefault();
-      event.stopPropagation();
-      if (!useFileStation.getState().selection.selected.has(entry.path)) {
-        select({ type: "click", key: entry.path, order });
-      }
-      openMenu({ ...menuPosition(event.clientX, event.clientY, window.innerWidth, window.innerHeight), item: entry });
-    },
-    [order],
-  );
+  // The row handlers never change, so a row is drawn again only when its own entry changes
+  // (a page read into a folder of thousands draws nothing that is already on the screen).
+  const rowHandlers = useMemo<FileRowHandlers>(() => {
+    const shownOrder = () => useFileStation.getState().entries.map((entry) => entry.path);
+    return {
+      onRowClick: (entry, event) => {
+        const modifiers = clickModifiers(event);
+        if (modifiers.toggle || modifiers.range) {
+          select({ type: "click", key: entry.path, order: shownOrder(), ...modifiers });
+          return;
+        }
+        if (useFileStation.getState().rename) return;
+        if (entry.isdir) void openPath(entry.path);
+        else select({ type: "click", key: entry.path, order: shownOrder() });
+      },
+      onRowDoubleClick: (entry) => {
+        if (!entry.isdir) void download(entry);
+      },
+      onToggle: (entry) => select({ type: "click", key: entry.path, order: shownOrder(), toggle: true }),
+      onContextMenu: (entry, event) => {
+        event.preventDefault();
+        event.stopPropagation();
+        if (!useFileStation.getState().selection.selected.has(entry.path)) {
+          select({ type: "click", key: entry.path, order: shownOrder() });
+        }
+        openMenu({ ...menuPosition(event.clientX, event.clientY, window.innerWidth, window.innerHeight), item: entry });
+      },
+      onDownload: (entry) => void download(entry),
+      onRename: startRename,
+      onShare: (entry) => void shareEntry(entry),
+      onRenameType: typeRename,
+      onRenameCommit: () => void commitRename(),
+      onRenameCancel: cancelRename,
+    };
+  }, []);
 
   const onScreenContextMenu = (event: MouseEvent) => {
     event.preventDefault();
@@ -275,16 +283,7 @@ export function FileStationScreen() {
           selected={selection.selected}
           cutPaths={cutPaths}
           rename={state.rename}
-          onRowClick={onRowClick}
-          onRowDoubleClick={(entry) => !entry.isdir && void download(entry)}
-          onToggle={(entry) => select({ type: "click", key: entry.path, order, toggle: true })}
-          onContextMenu={onRowContextMenu}
-          onDownload={(entry) => void download(entry)}
-          onRename={startRename}
-          onShare={(entry) => void shareEntry(entry)}
-          onRenameType={typeRename}
-          onRenameCommit={() => void commitRename()}
-          onRenameCancel={cancelRename}
+          {...rowHandlers}
         />
       )}
 

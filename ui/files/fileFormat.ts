@@ -9,6 +9,11 @@ export function formatFileSize(bytes: number): string {
   return `${index === 0 ? value.toFixed(0) : value.toFixed(1)} ${units[index]}`;
 }
 
+// Formatters are made once: making one per row would cost more than drawing the row.
+const timeOfDay = new Intl.DateTimeFormat(undefined, { hour: "2-digit", minute: "2-digit" });
+const dayOfYear = new Intl.DateTimeFormat(undefined, { year: "numeric", month: "short", day: "numeric" });
+const fullDate = new Intl.DateTimeFormat(undefined, { dateStyle: "medium", timeStyle: "medium" });
+
 /** Today's entries by their time of day, older ones by their date. */
 export function formatFileDate(seconds: number, now: Date = new Date()): string {
   const moment = new Date(seconds * 1000);
@@ -16,14 +21,12 @@ export function formatFileDate(seconds: number, now: Date = new Date()): string 
     moment.getFullYear() === now.getFullYear() &&
     moment.getMonth() === now.getMonth() &&
     moment.getDate() === now.getDate();
-  return today
-    ? moment.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" })
-    : moment.toLocaleDateString(undefined, { year: "numeric", month: "short", day: "numeric" });
+  return today ? timeOfDay.format(moment) : dayOfYear.format(moment);
 }
 
 /** The full local date and time, as the properties show it. */
 export function formatFullDate(seconds: number): string {
-  return new Date(seconds * 1000).toLocaleString();
+  return fullDate.format(new Date(seconds * 1000));
 }
 
 export type FileKind = "image" | "video" | "audio" | "archive" | "code" | "other";

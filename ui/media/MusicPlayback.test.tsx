@@ -7,7 +7,7 @@ import { forgetProxyAccess } from "./mediaBackend";
 import { MediaScreen } from "./MediaScreen";
 import { mediaLibraryKeyPrefix } from "./videoLibrary";
 import { MiniPlayer } from "./MiniPlayer";
-import { giveElementsASize } from "./testing/elementSize";
+import { giveElementsASize } from "../frame/testing/elementSize";
 import { makeTrack } from "./testing/makeTrack";
 
 let mock: InvokeMock | null = null;
