@@ -23,7 +23,14 @@ function Modal({ label, title, onClose, children }: { label: string; title: Reac
 
 /** The QR code of a link as an SVG data address, drawn here: the link never leaves the program. */
 export async function qrImage(link: string): Promise<string> {
-  const svg = await QRCode.toString(link, { type: "svg", errorCorrectionLevel: "M", margin: 2, width: 200 });
+  const svg = await QRCode.toString(link, {
+    type: "svg",
+    errorCorrectionLevel: "M",
+    margin: 2,
+    width: 200,
+    // Dark modules on a light ground: the way round that every scanner reads.
+    color: { dark: "#0d1117ff", light: "#ffffffff" },
+  });
   return `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`;
 }
 

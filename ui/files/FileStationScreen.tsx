@@ -103,8 +103,12 @@ export function FileStationScreen() {
     };
   }, []);
 
-  const onScreenContextMenu = (event: MouseEvent) => {
+  const onScreenContextMenu = (event: MouseEvent<HTMLDivElement>) => {
     event.preventDefault();
+    // Events of the dialogs reach here too (React passes them up through portals): the menu
+    // belongs to the listing only.
+    const target = event.target as Element;
+    if (!event.currentTarget.contains(target) || target.closest(".share-modal__overlay")) return;
     openMenu({ ...menuPosition(event.clientX, event.clientY, window.innerWidth, window.innerHeight), item: null });
   };
 
