@@ -6,6 +6,11 @@ import { formatFileSize, formatFullDate } from "./fileFormat";
 import type { FileEntry } from "./fileTypes";
 
 function Modal({ label, title, onClose, children }: { label: string; title: ReactNode; onClose: () => void; children: ReactNode }) {
+  useEffect(() => {
+    const key = (event: KeyboardEvent) => event.key === "Escape" && onClose();
+    window.addEventListener("keydown", key);
+    return () => window.removeEventListener("keydown", key);
+  }, [onClose]);
   return (
     <div className="share-modal__overlay" onMouseDown={(event) => event.target === event.currentTarget && onClose()}>
       <div className="share-modal" role="dialog" aria-modal="true" aria-label={label}>

@@ -211,6 +211,8 @@ describe("share link", () => {
     fireEvent.click(within(dialog).getByRole("button", { name: "Copy" }));
     await within(dialog).findByRole("button", { name: "Copied" });
     expect(writeText).toHaveBeenCalledWith(link);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
   });
 
   test("when the clipboard refuses, the link is selected for copying by hand and not called copied", async () => {
@@ -236,4 +238,22 @@ test("a new folder is made in the folder shown, with its trimmed name", async ()
   });
   await act(async () => {});
   expect(useNoticeStore.getState().notices).toEqual([]);
+});
+
+test("properties show what the NAS gave, and a size it did not give as unavailable", async () => {
+  show({
+    file_get_info: ({ paths }) => ({
+      success: true,
+      data: { files: [{ path: paths[0], name: "song.mp3", isdir: false, additional: { owner: { user: "anna" } } }] },
+    }),
+  });
+  fireEvent.click(await screen.findByRole("row", { name: "music" }));
+  fireEvent.contextMenu(await screen.findByRole("row", { name: "song.mp3" }));
+  fireEvent.click(screen.getByRole("menuitem", { name: "Properties" }));
+  const dialog = await screen.findByRole("dialog", { name: "Properties" });
+  const rows = within(dialog)
+    .getAllByRole("row")
+    .map((tableRow) => tableRow.textContent);
+  expect(rows).toEqual(["Namesong.mp3", "Path/music/song.mp3", "TypeFile", "SizeUnavailable", "Owneranna"]);
+  expect(mock!.calls.find((call) => call.name === "file_get_info")?.args).toEqual({ paths: ["/music/song.mp3"] });
 });
