@@ -8,8 +8,10 @@
 #include "core/config/main_capability.hpp"
 #include "core/config/ui_assets.hpp"
 #include "platform/known_folders.hpp"
+#include "platform/shell/save_dialog.hpp"
 #include "platform/shell/shell.hpp"
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -24,6 +26,22 @@ std::string web_data_dir() {
     if (!base)
         return {};
     return *base + "/" + std::string(app_identity.identifier);
+}
+
+// Where downloads are saved: the window's save dialog. Under --automation the environment
+// variable ORVANE_SAVE_DIALOG_ANSWER answers in its place, for the end-to-end tests: an
+// absolute file is the choice, an empty text a cancel.
+platform::SaveDialog save_dialog_for(bool automation) {
+    const char* preset = automation ? std::getenv("ORVANE_SAVE_DIALOG_ANSWER") : nullptr;
+    if (preset != nullptr) {
+        std::string file = preset;
+        return {[file](std::string, platform::SaveFileAnswer give) {
+            give(file.empty() ? std::nullopt : std::optional<std::string>(file));
+        }};
+    }
+    return {[](std::string name, platform::SaveFileAnswer give) {
+        platform::save_file_with_shell(std::move(name), std::move(give));
+    }};
 }
 
 platform::ShellHooks make_hooks(const AppState& state) {
@@ -48,7 +66,7 @@ platform::ShellHooks make_hooks(const AppState& state) {
 
 int run(const StartOptions& start) {
     // One proxy target slot, seen alike by the commands and by the proxy.
-    AppState state = make_app_state();
+    AppState state = make_app_state(save_dialog_for(start.automation));
 
     auto built = build_on_context_thread([] { return build_context(); });
     if (auto* error = std::get_if<ContextError>(&built)) {

@@ -18,6 +18,11 @@ inline constexpr std::array files_commands{
     async_command<&file_share_link>("file_share_link", {"path"}),
     async_command<&file_get_info>("file_get_info", {"paths"}),
     async_command<&file_compress>("file_compress", {"request"}),
+    async_command<&file_task_status>("file_task_status", {"request"}),
+    async_command<&file_task_stop>("file_task_stop", {"request"}),
+    async_command<&file_download_save>("file_download_save", {"request"}),
+    async_command<&file_download_status>("file_download_status", {"id"}),
+    async_command<&file_download_cancel>("file_download_cancel", {"id"}),
 };
 
 } // namespace orvane

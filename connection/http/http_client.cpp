@@ -1,6 +1,7 @@
 #include "connection/http/http_client.hpp"
 
 #include "connection/http/certificate_trust.hpp"
+#include "connection/http/curl_outcome.hpp"
 #include "core/base/runtime.hpp"
 
 #include <algorithm>
@@ -40,31 +41,6 @@ void initialise_curl_once() {
     std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// The lower-cased host of an http or https address; nothing when the address is no such URL.
-std::optional<std::string> http_host_of(const std::string& url) {
-    CURLU* parsed = curl_url();
-    if (parsed == nullptr)
-        return std::nullopt;
-    std::optional<std::string> host;
-    char* scheme = nullptr;
-    char* name = nullptr;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &name, 0) == CURLUE_OK) {
-        std::string_view scheme_text(scheme);
-        if ((scheme_text == "http" || scheme_text == "https") && *name != '\0') {
-            host = name;
-            std::transform(host->begin(), host->end(), host->begin(), [](unsigned char c) {
-                return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            });
-        }
-    }
-    curl_free(scheme);
-    curl_free(name);
-    curl_url_cleanup(parsed);
-    return host;
-}
-
 bool holds_line_break_or_nul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -73,69 +49,6 @@ bool holds_line_break_or_nul(std::string_view text) {
 bool is_sendable(const HttpHeader& header) {
     return !header.name.empty() && header.name.find_first_of(": \t") == std::string::npos &&
            !holds_line_break_or_nul(header.name) && !holds_line_break_or_nul(header.value);
-}
-
-HttpFailure refusal(std::string description) {
-    return HttpFailure{HttpStage::building, HttpCause::invalid_request, std::move(description)};
-}
-
-// OpenSSL's reason when the first record is not TLS, as when a plain HTTP server answers the
-// handshake with an error page. curl passes it on only as text.
-bool first_record_was_not_tls(std::string_view curl_error) {
-    return curl_error.find("wrong version number") != std::string_view::npos;
-}
-
-HttpFailure failure_of(CURLcode code, bool head_received, std::string_view curl_error) {
-    auto cause = HttpCause::other;
-    std::string description;
-    switch (code) {
-    case CURLE_URL_MALFORMAT:
-    case CURLE_BAD_FUNCTION_ARGUMENT:
-        return refusal("invalid request");
-    case CURLE_COULDNT_RESOLVE_HOST:
-        cause = HttpCause::name_resolution, description = "host name not found";
-        break;
-    case CURLE_COULDNT_CONNECT:
-        cause = HttpCause::connection, description = "connection refused or unreachable";
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        cause = HttpCause::timeout, description = "timed out";
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-        if (first_record_was_not_tls(curl_error))
-            cause = HttpCause::not_tls, description = "the server does not speak TLS";
-        else
-            cause = HttpCause::tls_handshake, description = "TLS handshake failed";
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        cause = HttpCause::certificate, description = "certificate not accepted";
-        break;
-    case CURLE_GOT_NOTHING:
-        cause = HttpCause::connection_lost, description = "connection closed without a reply";
-        break;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-        cause = HttpCause::connection_lost, description = "connection broken";
-        break;
-    case CURLE_PARTIAL_FILE:
-        cause = HttpCause::connection_lost, description = "connection closed before the end";
-        break;
-    // Addresses are checked before sending, so an unsupported protocol here is the answer of
-    // a server that speaks no HTTP.
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_WEIRD_SERVER_REPLY:
-        cause = HttpCause::not_http, description = "the reply is not HTTP";
-        break;
-    default:
-        // curl's own texts describe the code only; they never hold the address.
-        description = curl_easy_strerror(code);
-        break;
-    }
-    auto stage = head_received ? HttpStage::reading_body : HttpStage::before_head;
-    return HttpFailure{stage, cause, std::move(description)};
 }
 
 // "32 MB" for a cap of 32 MiB; bytes when it is no whole number of them.
@@ -350,11 +263,11 @@ HttpClient::Engine::~Engine() {
 void HttpClient::Engine::start(HttpRequest request, Awaiter awaiter) {
     FlagScope starting(m_after_event, false);
     if (m_multi == nullptr)
-        return complete(std::move(awaiter), refusal("HTTP client unavailable"));
+        return complete(std::move(awaiter), http_refusal("HTTP client unavailable"));
     if (!http_host_of(request.url))
-        return complete(std::move(awaiter), refusal("invalid address"));
+        return complete(std::move(awaiter), http_refusal("invalid address"));
     if (!std::all_of(request.headers.begin(), request.headers.end(), is_sendable))
-        return complete(std::move(awaiter), refusal("invalid header value"));
+        return complete(std::move(awaiter), http_refusal("invalid header value"));
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
@@ -364,7 +277,7 @@ void HttpClient::Engine::start(HttpRequest request, Awaiter awaiter) {
     if (transfer->easy == nullptr || !configure(*transfer)) {
         auto refused = std::move(transfer->awaiter);
         release(std::move(transfer));
-        return complete(std::move(refused), refusal("invalid request"));
+        return complete(std::move(refused), http_refusal("invalid request"));
     }
     add(std::move(transfer));
 }
@@ -431,8 +344,8 @@ bool HttpClient::Engine::configure(Transfer& transfer) {
 
 // One limit covers the request with all its redirect hops.
 bool HttpClient::Engine::set_remaining_time(Transfer& transfer) {
-    auto limit = transfer.request.total_timeout ? transfer.request.total_timeout
-                                                : m_options.total_timeout;
+    auto limit =
+        transfer.request.total_timeout ? transfer.request.total_timeout : m_options.total_timeout;
     if (!limit)
         return true;
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -469,7 +382,7 @@ bool HttpClient::Engine::add(std::unique_ptr<Transfer> transfer) {
     m_transfers.erase(easy);
     auto awaiter = std::move(failed->awaiter);
     release(std::move(failed));
-    complete(std::move(awaiter), refusal("invalid request"));
+    complete(std::move(awaiter), http_refusal("invalid request"));
     return false;
 }
 
@@ -724,7 +637,7 @@ void HttpClient::Engine::finish(CURL* easy, CURLcode code) {
 
     if (code != CURLE_OK) {
         auto awaiter = std::move(transfer->awaiter);
-        auto failure = failure_of(code, transfer->head_received, transfer->curl_error);
+        auto failure = curl_failure(code, transfer->head_received, transfer->curl_error);
         if ((transfer->too_large || code == CURLE_FILESIZE_EXCEEDED) &&
             transfer->request.max_body_bytes)
             failure = too_large(*transfer->request.max_body_bytes);

@@ -4,6 +4,7 @@
 #include "core/base/hex.hpp"
 #include "platform/shell/content_type.hpp"
 #include "platform/shell/page_bridge.hpp"
+#include "platform/shell/save_dialog.hpp"
 #include "platform/shell/shell.hpp"
 #include "platform/shell/url_policy.hpp"
 #include "platform/shell/window_icon.hpp"
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <libsoup/soup.h>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/random.h>
@@ -572,6 +574,40 @@ class ShellCore : public std::enable_shared_from_this<ShellCore> {
         gtk_main_quit();
     }
 
+  public:
+    // The save dialog over the window; the answer is the chosen file or none.
+    void ask_save_file(const std::string& suggested_name,
+                       const std::shared_ptr<AnswerOnce>& answer) {
+        if (window_ == nullptr)
+            return answer->give(std::nullopt);
+        GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+            "Save File", window_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggested_name.c_str());
+        auto* held = new std::shared_ptr<AnswerOnce>(answer);
+        g_object_set_data_full(G_OBJECT(chooser), "orvane-answer", held, [](gpointer data) {
+            delete static_cast<std::shared_ptr<AnswerOnce>*>(data);
+        });
+        g_signal_connect(chooser, "response", G_CALLBACK(on_save_response), nullptr);
+        gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+    }
+
+  private:
+    static void on_save_response(GtkNativeDialog* dialog, gint response, gpointer) {
+        auto* held = static_cast<std::shared_ptr<AnswerOnce>*>(
+            g_object_get_data(G_OBJECT(dialog), "orvane-answer"));
+        std::optional<std::string> file;
+        if (response == GTK_RESPONSE_ACCEPT) {
+            if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+                file = name;
+                g_free(name);
+            }
+        }
+        if (held != nullptr)
+            (*held)->give(std::move(file));
+        g_object_unref(dialog);
+    }
+
     WindowSpec spec_;
     ShellOptions options_;
     ShellHooks hooks_;
@@ -586,7 +622,24 @@ class ShellCore : public std::enable_shared_from_this<ShellCore> {
     PointerPress last_press_;
 };
 
+// The shell that runs now, for operations asked from other threads.
+std::mutex running_shell_mutex;
+std::weak_ptr<ShellCore> running_shell;
+
 } // namespace
+
+void save_file_with_shell(std::string suggested_name, SaveFileAnswer answer) {
+    auto once = std::make_shared<AnswerOnce>(std::move(answer));
+    std::weak_ptr<ShellCore> shell;
+    {
+        std::lock_guard lock(running_shell_mutex);
+        shell = running_shell;
+    }
+    // Dropped unasked when the window has gone: `once` then answers none.
+    post_to_main(shell, [once, name = std::move(suggested_name)](ShellCore& core) {
+        core.ask_save_file(name, once);
+    });
+}
 
 std::string open_url_with_system(std::string_view url) {
     const std::string address(url);
@@ -614,6 +667,10 @@ int run_shell(const WindowSpec& window, const ShellOptions& options, ShellHooks 
     int code = 101;
     try {
         auto core = std::make_shared<ShellCore>(window, options, std::move(hooks));
+        {
+            std::lock_guard lock(running_shell_mutex);
+            running_shell = core;
+        }
         core->start();
         gtk_main();
         code = core->exit_code();

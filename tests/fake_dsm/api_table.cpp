@@ -70,6 +70,7 @@ ApiTable build_api_table(const Scenario& scenario) {
     register_package_install_api(table, scenario);
     register_docker_api(table, scenario);
     register_photo_apis(table, scenario);
+    register_file_station_apis(table, scenario);
     return table;
 }
 

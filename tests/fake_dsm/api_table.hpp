@@ -90,5 +90,6 @@ void register_app_priv_apis(ApiTable& table, const Scenario& scenario);
 void register_package_install_api(ApiTable& table, const Scenario& scenario);
 void register_docker_api(ApiTable& table, const Scenario& scenario);
 void register_photo_apis(ApiTable& table, const Scenario& scenario);
+void register_file_station_apis(ApiTable& table, const Scenario& scenario);
 
 } // namespace orvane::fake_dsm

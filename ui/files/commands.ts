@@ -34,6 +34,7 @@ export const fileCommands = {
   file_get_info: command<{ paths: string[] }, FileReply<FileListData>>("paths"),
   file_compress: command<Request<FileCompressRequest>, FileReply<TaskStartData>>("request"),
   file_task_status: command<Request<FileTaskStatusRequest>, FileReply<TaskStatusData>>("request"),
+  file_task_stop: command<Request<FileTaskStatusRequest>, FileReply>("request"),
   /** Asks where to save, then saves in the background; null when the user cancelled the dialog. */
   file_download_save: command<Request<FileDownloadRequest>, DownloadStarted | null>("request"),
   file_download_status: command<{ id: number }, DownloadStatus>("id"),
