@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { AppLayout } from "./layout/AppLayout";
-import { EmptyState } from "./layout/EmptyState";
+import { FileStationScreen } from "../files/FileStationScreen";
 import { ScreenErrorBoundary } from "./layout/ScreenErrorBoundary";
 import { MediaScreen } from "../media/MediaScreen";
 import { DashboardScreen } from "../monitor/DashboardScreen";
@@ -26,7 +26,7 @@ export interface ScreenRoute {
 export const screenRoutes: readonly ScreenRoute[] = [
   { path: undefined, title: "Dashboard", element: <DashboardScreen /> },
   { path: "dashboard", title: "Dashboard", element: <DashboardScreen /> },
-  { path: "files", title: "File Station", element: <EmptyState /> },
+  { path: "files", title: "File Station", element: <FileStationScreen /> },
   { path: "photos", title: "Photos", element: <PhotosScreen /> },
   { path: "media", title: "Media", element: <MediaScreen /> },
   { path: "monitor", title: "Resource Monitor", element: <ResourceMonitorScreen /> },

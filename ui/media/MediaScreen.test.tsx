@@ -5,7 +5,7 @@ import { useNoticeStore } from "../frame/notices/noticeStore";
 import { makeNas, renderFrame } from "../frame/testing/renderFrame";
 import { useConnectionStore } from "../servers/connectionStore";
 import { forgetProxyAccess } from "./mediaBackend";
-import { giveElementsASize } from "./testing/elementSize";
+import { giveElementsASize } from "../frame/testing/elementSize";
 import { MediaScreen } from "./MediaScreen";
 import { mediaLibraryKeyPrefix, readMediaLibrary, type VideoItem } from "./videoLibrary";
 

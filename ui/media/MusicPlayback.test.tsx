@@ -7,7 +7,7 @@ import { forgetProxyAccess } from "./mediaBackend";
 import { MediaScreen } from "./MediaScreen";
 import { mediaLibraryKeyPrefix } from "./videoLibrary";
 import { MiniPlayer } from "./MiniPlayer";
-import { giveElementsASize } from "./testing/elementSize";
+import { giveElementsASize } from "../frame/testing/elementSize";
 import { makeTrack } from "./testing/makeTrack";
 
 let mock: InvokeMock | null = null;
@@ -171,7 +171,7 @@ describe("music library and mini player", () => {
   test("the music scan fills the library from the picked folder", async () => {
     window.localStorage.setItem(mediaLibraryKeyPrefix + "nas-a", JSON.stringify({ folders: ["/video"], items: [], lastScan: 1 }));
     show({
-      file_list_shares: () => ({ success: true, data: { shares: [{ path: "/music", name: "music" }] } }),
+      file_list_shares: () => ({ success: true, data: { shares: [{ path: "/music", name: "music", isdir: true }] } }),
       audio_scan_folder: () => ({
         failed_folders: [{ code: 408, path: "/music/locked" }],
         files: [{ ext: "flac", folder: "/music/Queen/Greatest Hits", mtime: 1, name: "Queen - Bohemian Rhapsody.flac", path: "/music/Queen/Greatest Hits/Queen - Bohemian Rhapsody.flac", size: 9 }],
