@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-inline constexpr std::size_t command_count = 78;
+inline constexpr std::size_t command_count = 81;
 
 std::span<const CommandEntry> command_table();
 const CommandIndex& command_index();
