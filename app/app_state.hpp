@@ -3,8 +3,8 @@
 #include "connection/dsm/nas_activity.hpp"
 #include "connection/dsm/nas_session.hpp"
 #include "connection/dsm/proxy_target.hpp"
+#include "connection/dsm/saved_downloads.hpp"
 #include "core/commands/shared_state.hpp"
-#include "files/file_downloads.hpp"
 #include "media/proxy/media_proxy.hpp"
 #include "platform/shell/save_dialog.hpp"
 

@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-inline constexpr std::size_t command_count = 79;
+inline constexpr std::size_t command_count = 82;
 
 std::span<const CommandEntry> command_table();
 const CommandIndex& command_index();

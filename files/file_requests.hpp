@@ -132,4 +132,19 @@ template <> struct ArgReader<FileTaskRequest> {
     }
 };
 
+// What file_download_save takes: the NAS path and the name the dialog suggests.
+struct FileDownloadRequest {
+    std::string path;
+    std::string name;
+};
+
+template <> struct ArgReader<FileDownloadRequest> {
+    static constexpr auto fields = std::tuple{field("path", &FileDownloadRequest::path),
+                                              field("name", &FileDownloadRequest::name)};
+    static Result<FileDownloadRequest> read(const nlohmann::json& value) {
+        return read_record<FileDownloadRequest>(value, "FileDownloadRequest", fields);
+    }
+    static nlohmann::json example() { return record_example(fields); }
+};
+
 } // namespace orvane

@@ -3,10 +3,9 @@
 // FileStation: shared folders, listings and file operations of the current NAS.
 
 #include "connection/dsm/nas_session.hpp"
+#include "connection/dsm/saved_downloads.hpp"
 #include "core/commands/command_result.hpp"
-#include "files/file_downloads.hpp"
 #include "files/file_requests.hpp"
-#include "platform/shell/save_dialog.hpp"
 
 #include <boost/asio/awaitable.hpp>
 #include <string>
@@ -42,8 +41,7 @@ boost::asio::awaitable<CommandResult> file_download_url(SessionSlot session, std
 
 // Saving a NAS file to a local file (file_download_save.cpp): the shell's save dialog picks the
 // file ({"id", "file"}, or null when the user cancels), then the download runs in the
-// background.
-using SaveDialogSlot = Slot<platform::SaveDialog>;
+// background, followed and ended by id.
 boost::asio::awaitable<CommandResult> file_download_save(SessionSlot session, SaveDialogSlot dialog,
                                                          FileDownloadsSlot downloads,
                                                          FileDownloadRequest request);

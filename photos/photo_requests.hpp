@@ -58,6 +58,15 @@ struct PhotoItemsRequest {
     std::optional<std::string> passphrase{};
 };
 
+// What photo_download_save takes: the items as photo_download_url takes them, and the name the
+// save dialog suggests.
+struct PhotoDownloadRequest {
+    std::vector<std::int64_t> ids;
+    std::optional<bool> shared{};
+    std::optional<std::string> passphrase{};
+    std::string name;
+};
+
 struct PhotoRatingRequest {
     std::int64_t id = 0;
     std::uint8_t rating = 0;
@@ -136,6 +145,18 @@ template <> struct ArgReader<PhotoItemsRequest> {
                                               field("passphrase", &PhotoItemsRequest::passphrase)};
     static Result<PhotoItemsRequest> read(const nlohmann::json& value) {
         return read_record<PhotoItemsRequest>(value, "PhotoItemsRequest", fields);
+    }
+    static nlohmann::json example() { return record_example(fields); }
+};
+
+template <> struct ArgReader<PhotoDownloadRequest> {
+    static constexpr auto fields =
+        std::tuple{field("ids", &PhotoDownloadRequest::ids),
+                   field("shared", &PhotoDownloadRequest::shared),
+                   field("passphrase", &PhotoDownloadRequest::passphrase),
+                   field("name", &PhotoDownloadRequest::name)};
+    static Result<PhotoDownloadRequest> read(const nlohmann::json& value) {
+        return read_record<PhotoDownloadRequest>(value, "PhotoDownloadRequest", fields);
     }
     static nlohmann::json example() { return record_example(fields); }
 };

@@ -3,6 +3,7 @@
 // The photo library of the personal and the shared space.
 
 #include "connection/dsm/nas_session.hpp"
+#include "connection/dsm/saved_downloads.hpp"
 #include "core/commands/command_result.hpp"
 #include "photos/photo_requests.hpp"
 
@@ -44,5 +45,17 @@ boost::asio::awaitable<CommandResult> photo_get_thumbnail(SessionSlot session,
                                                           PhotoThumbnailRequest request);
 boost::asio::awaitable<CommandResult> photo_download_url(SessionSlot session,
                                                          PhotoItemsRequest request);
+
+// Saving items to a local file (photo_download_save.cpp): the shell's save dialog picks the file
+// ({"id", "file"}, or null when the user cancels), then the download runs in the background,
+// followed and ended by id.
+boost::asio::awaitable<CommandResult> photo_download_save(SessionSlot session,
+                                                          SaveDialogSlot dialog,
+                                                          FileDownloadsSlot downloads,
+                                                          PhotoDownloadRequest request);
+boost::asio::awaitable<CommandResult> photo_download_status(FileDownloadsSlot downloads,
+                                                            std::uint32_t id);
+boost::asio::awaitable<CommandResult> photo_download_cancel(FileDownloadsSlot downloads,
+                                                            std::uint32_t id);
 
 } // namespace orvane

@@ -23,6 +23,9 @@ inline constexpr std::array photos_commands{
     async_command<&photo_share_link>("photo_share_link", {"request"}),
     async_command<&photo_get_thumbnail>("photo_get_thumbnail", {"request"}),
     async_command<&photo_download_url>("photo_download_url", {"request"}),
+    async_command<&photo_download_save>("photo_download_save", {"request"}),
+    async_command<&photo_download_status>("photo_download_status", {"id"}),
+    async_command<&photo_download_cancel>("photo_download_cancel", {"id"}),
 };
 
 } // namespace orvane

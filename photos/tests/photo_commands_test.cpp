@@ -3,8 +3,11 @@
 // session stop a command before anything is sent.
 
 #include "photos/photos_table.hpp"
+#include "tests/fake_dsm/photo_files.hpp"
 #include "tests/support/logged_in_nas.hpp"
+#include "tests/support/temp_folder.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -34,9 +37,37 @@ class PhotoCommandsTest : public testing::LoggedInNas {
     void SetUp() override {
         auto scenario = fake_dsm::parse_scenario(json::parse(library));
         ASSERT_TRUE(scenario) << scenario.error();
+        photos = fake_dsm::PhotoLibrary::from_scenario(*scenario);
         start_fake(*scenario);
         log_in("alice", "alice-pass");
     }
+
+    // The save dialog answers `chosen` (none: the user cancels) and remembers what it was
+    // asked.
+    void dialog_answers(std::optional<std::string> chosen) {
+        testing::hold_value(io, dialog,
+                            platform::SaveDialog{[this, chosen](std::string name, auto give) {
+                                suggested.push_back(name);
+                                give(chosen);
+                            }});
+    }
+
+    // What the fake serves for a download of the item.
+    std::string original_of(fake_dsm::PhotoSpaceKind kind, std::int64_t id) {
+        const auto* item = photos.space(kind, "alice").find_item(id);
+        EXPECT_NE(item, nullptr) << id;
+        return item ? fake_dsm::item_original(*item) : std::string();
+    }
+
+    json value(CommandResult result) {
+        EXPECT_TRUE(result) << result.error();
+        return result ? json(*result) : json();
+    }
+
+    fake_dsm::PhotoLibrary photos;
+    SaveDialogSlot dialog = make_slot<platform::SaveDialog>();
+    FileDownloadsSlot downloads = make_slot<FileDownloads>();
+    std::vector<std::string> suggested;
 
     // What the one request the command sent carried, besides the session id.
     Params sent() {
@@ -153,17 +184,21 @@ TEST_F(PhotoCommandsTest, TheNasAnswersComeBackAsTheyCame) {
 }
 
 // The rows of the module's table, called the way the page calls them.
-CommandResult call(boost::asio::io_context& io, SessionSlot session, std::string_view name,
+CommandResult call(boost::asio::io_context& io, const SharedState& state, std::string_view name,
                    std::string_view args) {
     for (const auto& entry : photos_commands) {
         if (entry.name != name)
             continue;
         CommandArguments arguments(name, args, PayloadForm::json);
-        return testing::run_task(
-            io, entry.run_async(entry.argument_keys(), arguments, SharedState(session)));
+        return testing::run_task(io, entry.run_async(entry.argument_keys(), arguments, state));
     }
     ADD_FAILURE() << "no command " << name;
     return Error{"no such command"};
+}
+
+CommandResult call(boost::asio::io_context& io, SessionSlot session, std::string_view name,
+                   std::string_view args) {
+    return call(io, SharedState(session), name, args);
 }
 
 TEST_F(PhotoCommandsTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {
@@ -235,12 +270,18 @@ TEST_F(PhotoCommandsTest, LenientArgumentsAreTakenAsTheyCome) {
 
 TEST_F(PhotoCommandsTest, WithoutASessionNothingIsSent) {
     testing::hold_value(io, session, std::optional<NasSession>());
+    dialog_answers("/nowhere/photo.jpg");
     for (const auto& entry : photos_commands) {
-        auto result = call(io, session, entry.name, entry.example_arguments());
+        // This program's own downloads are known without a NAS.
+        if (entry.name == "photo_download_status" || entry.name == "photo_download_cancel")
+            continue;
+        auto result = call(io, SharedState(session, dialog, downloads), entry.name,
+                           entry.example_arguments());
         ASSERT_FALSE(result) << entry.name;
         EXPECT_EQ(result.error(), "Not connected") << entry.name;
     }
     EXPECT_TRUE(dsm->requests().empty());
+    EXPECT_TRUE(suggested.empty());
 }
 
 TEST_F(PhotoCommandsTest, ANetworkFailureIsTheRequestLayersText) {
@@ -253,6 +294,90 @@ TEST_F(PhotoCommandsTest, ANetworkFailureIsTheRequestLayersText) {
     auto parsed = run(photo_delete_items(session, {{12}, false}));
     ASSERT_FALSE(parsed);
     EXPECT_TRUE(parsed.error().starts_with("JSON parse error: ")) << parsed.error();
+}
+
+TEST_F(PhotoCommandsTest, ItemsAreSavedToTheChosenFileInEitherSpace) {
+    testing::TempFolder folder;
+    struct Saved {
+        PhotoDownloadRequest request;
+        std::string expected;
+    };
+    std::vector<fake_dsm::ArchiveFile> both{
+        {"A.JPG", original_of(fake_dsm::PhotoSpaceKind::personal, 12)},
+        {"B.JPG", original_of(fake_dsm::PhotoSpaceKind::personal, 34)}};
+    const Saved cases[] = {
+        {{{12}, false, std::nullopt, "A.JPG"}, both[0].bytes},
+        {{{56}, true, std::nullopt, "TEAM.JPG"}, original_of(fake_dsm::PhotoSpaceKind::shared, 56)},
+        {{{12, 34}, std::nullopt, std::nullopt, "photos.zip"}, fake_dsm::stored_zip(both)},
+    };
+    std::uint32_t id = 0;
+    for (const auto& [request, expected] : cases) {
+        ASSERT_FALSE(expected.empty()) << request.name;
+        auto file = (folder.path() / request.name).string();
+        dialog_answers(file);
+        suggested.clear();
+        dsm->clear_requests();
+        // The command answers at once; the test's run goes on until the download has ended too.
+        auto started = value(run(photo_download_save(session, dialog, downloads, request)));
+        ++id;
+        EXPECT_EQ(suggested, std::vector<std::string>{request.name});
+        EXPECT_EQ(started, json({{"file", file}, {"id", id}})) << request.name;
+        auto status = value(run(photo_download_status(downloads, id)));
+        EXPECT_EQ(status, json({{"error", nullptr},
+                                {"file", file},
+                                {"received", expected.size()},
+                                {"state", "done"},
+                                {"total", expected.size()}}))
+            << request.name;
+        EXPECT_TRUE(testing::read_bytes(file) == expected) << request.name;
+        EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+        auto log = dsm->requests();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].param("api"),
+                  request.shared.value_or(false) ? "SYNO.FotoTeam.Download" : "SYNO.Foto.Download");
+    }
+
+    // An item the NAS does not have: its refusal is the download's failure, no file is left.
+    auto missing = (folder.path() / "missing.jpg").string();
+    dialog_answers(missing);
+    value(run(photo_download_save(session, dialog, downloads, {{999}, false, {}, "missing.jpg"})));
+    auto failed = value(run(photo_download_status(downloads, id + 1)));
+    EXPECT_EQ(failed["state"], "failed");
+    EXPECT_TRUE(failed["error"].get<std::string>().starts_with("The NAS refused the download"))
+        << failed;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_FALSE(std::filesystem::exists(missing + ".part"));
+}
+
+TEST_F(PhotoCommandsTest, ACancelledSaveDialogSendsNothing) {
+    dialog_answers(std::nullopt);
+    dsm->clear_requests();
+    auto answer =
+        value(run(photo_download_save(session, dialog, downloads, {{12}, false, {}, "A.JPG"})));
+    EXPECT_TRUE(answer.is_null());
+    EXPECT_EQ(suggested, std::vector<std::string>{"A.JPG"});
+    EXPECT_TRUE(dsm->requests().empty());
+    EXPECT_EQ(run(photo_download_status(downloads, 1)).error(), "No download 1");
+    EXPECT_EQ(run(photo_download_cancel(downloads, 1)).error(), "No download 1");
+    // Only an absolute file is written to.
+    dialog_answers("relative.jpg");
+    auto relative =
+        run(photo_download_save(session, dialog, downloads, {{12}, false, {}, "A.JPG"}));
+    ASSERT_FALSE(relative);
+    EXPECT_EQ(relative.error(), "Not an absolute file: relative.jpg");
+    EXPECT_TRUE(dsm->requests().empty());
+}
+
+TEST_F(PhotoCommandsTest, TheSaveCommandTakesTheItemsAndAName) {
+    dialog_answers(std::nullopt);
+    auto state = SharedState(session, dialog, downloads);
+    auto missing = call(io, state, "photo_download_save", R"({"request":{"ids":[12]}})");
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().find("name") != std::string::npos) << missing.error();
+    auto taken = call(io, state, "photo_download_save",
+                      R"({"request":{"ids":[12],"shared":true,"passphrase":"p","name":"x.jpg"}})");
+    ASSERT_TRUE(taken) << taken.error();
+    EXPECT_EQ(suggested, std::vector<std::string>{"x.jpg"});
 }
 
 } // namespace

@@ -3,7 +3,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, test } from "vitest";
 import { mockInvoke, type InvokeMock } from "../frame/commands";
 import { makeNas, renderFrame } from "../frame/testing/renderFrame";
 import { PhotosScreen } from "./PhotosScreen";
-import type { DsmPhotoEntry, PhotoListRequest, PhotoThumbnailRequest } from "./photoTypes";
+import type { DsmPhotoEntry, PhotoDownloadStatus, PhotoListRequest, PhotoThumbnailRequest } from "./photoTypes";
 import { thumbnailCache } from "./thumbnailService";
 
 // jsdom lays nothing out: give the timeline a size so that the virtualiser has rows to show.
@@ -53,8 +53,19 @@ function entry(id: number, overrides: Partial<DsmPhotoEntry> = {}): DsmPhotoEntr
   };
 }
 
+interface SaveAnswers {
+  /** What the save dialog answers: the download started, or null for a cancelled dialog. */
+  started: { id: number; file: string } | null;
+  /** The download's status each time it is asked for. */
+  status: () => PhotoDownloadStatus;
+}
+
 function showPhotos(
-  options: { list?: (request: PhotoListRequest) => DsmPhotoEntry[]; thumbnails?: PhotoThumbnailRequest[] } = {},
+  options: {
+    list?: (request: PhotoListRequest) => DsmPhotoEntry[];
+    thumbnails?: PhotoThumbnailRequest[];
+    save?: SaveAnswers;
+  } = {},
 ) {
   const thumbnails = options.thumbnails ?? [];
   let running = 0;
@@ -80,8 +91,12 @@ function showPhotos(
       data: { list: [{ id: 1, additional: { exif: { camera_make: "Sony", camera_model: "ILCE-7M3", iso: 200 } } }] },
     }),
     photo_set_rating: () => ({ success: true }),
+    photo_download_save: () => options.save?.started ?? null,
+    photo_download_status: () => options.save!.status(),
+    photo_download_cancel: () => null,
   });
-  renderFrame(<PhotosScreen />, { connection: { activeNas: makeNas() } });
+  const services = { copyText: async () => false, wait: () => new Promise<void>((resolve) => setTimeout(resolve, 5)) };
+  renderFrame(<PhotosScreen services={services} />, { connection: { activeNas: makeNas() } });
   return { thumbnails, mostAtOnce: () => mostAtOnce };
 }
 
@@ -152,5 +167,74 @@ describe("the Photos screen", () => {
     await waitFor(() => expect(within(viewer).getByRole("button", { name: "Favorite" })).toHaveAttribute("aria-pressed", "true"));
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screen.queryByRole("dialog", { name: "IMG_1.JPG" })).not.toBeInTheDocument();
+  });
+
+  describe("saving a photo to a file", () => {
+    const file = "/home/me/Pictures/IMG_1.JPG";
+    const status = (state: PhotoDownloadStatus["state"], received: number, error: string | null = null) => ({
+      state,
+      received,
+      total: 2048,
+      error,
+      file,
+    });
+
+    async function downloadFromViewer() {
+      fireEvent.click(await screen.findByRole("button", { name: "IMG_1.JPG" }));
+      const viewer = await screen.findByRole("dialog", { name: "IMG_1.JPG" });
+      fireEvent.click(within(viewer).getByRole("button", { name: "Download" }));
+    }
+
+    test("shows the progress while it runs, then names the saved file and asks no more", async () => {
+      let finished = false;
+      showPhotos({ save: { started: { id: 7, file }, status: () => (finished ? status("done", 2048) : status("running", 512)) } });
+      await downloadFromViewer();
+      const progress = await screen.findByRole("region", { name: "Download" });
+      expect(await within(progress).findByText("25% · 512 B of 2.0 KB")).toBeInTheDocument();
+      expect(within(progress).getByText("Saving IMG_1.JPG")).toBeInTheDocument();
+      expect(calls("photo_download_save")).toEqual([{ request: { ids: [1], shared: false, name: "IMG_1.JPG" } }]);
+      finished = true;
+      expect(await screen.findByText("Saved IMG_1.JPG.")).toBeInTheDocument();
+      expect(screen.queryByRole("region", { name: "Download" })).not.toBeInTheDocument();
+      const asked = calls("photo_download_status").length;
+      expect(calls("photo_download_status").every((args) => args.id === 7)).toBe(true);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      expect(calls("photo_download_status").length).toBe(asked);
+    });
+
+    test("cancel asks the download to stop, and its end is reported", async () => {
+      let cancelled = false;
+      showPhotos({
+        save: { started: { id: 3, file }, status: () => (cancelled ? status("cancelled", 512) : status("running", 512)) },
+      });
+      await downloadFromViewer();
+      const progress = await screen.findByRole("region", { name: "Download" });
+      fireEvent.click(within(progress).getByRole("button", { name: "Cancel download" }));
+      await waitFor(() => expect(calls("photo_download_cancel")).toEqual([{ id: 3 }]));
+      cancelled = true;
+      expect(await screen.findByText("Download cancelled.")).toBeInTheDocument();
+      expect(screen.queryByRole("region", { name: "Download" })).not.toBeInTheDocument();
+    });
+
+    test("a failed download is reported with the reason", async () => {
+      showPhotos({
+        save: { started: { id: 4, file }, status: () => status("failed", 0, "The NAS refused the download (error 408)") },
+      });
+      await downloadFromViewer();
+      expect(await screen.findByRole("alert")).toHaveTextContent(
+        "Download of IMG_1.JPG failed: The NAS refused the download (error 408)",
+      );
+      expect(screen.queryByRole("region", { name: "Download" })).not.toBeInTheDocument();
+    });
+
+    test("a cancelled save dialog starts nothing", async () => {
+      showPhotos({ save: { started: null, status: () => status("running", 0) } });
+      await downloadFromViewer();
+      await waitFor(() => expect(calls("photo_download_save")).toHaveLength(1));
+      await new Promise((resolve) => setTimeout(resolve, 30));
+      expect(calls("photo_download_status")).toEqual([]);
+      expect(screen.queryByRole("region", { name: "Download" })).not.toBeInTheDocument();
+      expect(screen.queryByRole("alert")).not.toBeInTheDocument();
+    });
   });
 });

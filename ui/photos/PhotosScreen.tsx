@@ -22,6 +22,7 @@ import { photoBackend } from "./photoBackend";
 import { formatCount } from "./photoFormat";
 import { AddToAlbumModal, AlbumNameModal, ShareLinkModal } from "./PhotoModals";
 import type { PhotoAlbum, PhotoItem } from "./photoRecords";
+import { PhotoDownloadProgress } from "./PhotoDownloadProgress";
 import { PhotoSelectionBar } from "./PhotoSelectionBar";
 import { createPhotosController, type PhotosControllerDeps } from "./photosController";
 import { initialPhotosState, photosReducer, viewerItem, type PhotosTab } from "./photosState";
@@ -40,13 +41,11 @@ const filters: [TypeFilter, string][] = [
   ["videos", "Videos"],
 ];
 
-export type PhotosScreenServices = Pick<PhotosControllerDeps, "copyText" | "saveItems">;
+export type PhotosScreenServices = Pick<PhotosControllerDeps, "copyText" | "wait">;
 
-// FIXME: the program's own clipboard copy and file saving take these places once the shell
-// offers them.
+// FIXME: the program's own clipboard copy takes this place once the shell offers it.
 const defaultServices: PhotosScreenServices = {
   copyText: async () => false,
-  saveItems: () => Promise.reject(new Error("saving files is not available in this version.")),
 };
 
 export function PhotosScreen({ services = defaultServices }: { services?: PhotosScreenServices }) {
@@ -63,7 +62,7 @@ export function PhotosScreen({ services = defaultServices }: { services?: Photos
         backend: photoBackend,
         confirm: showDialog,
         copyText: services.copyText,
-        saveItems: services.saveItems,
+        wait: services.wait,
       }),
     [showDialog, services],
   );
@@ -348,6 +347,9 @@ export function PhotosScreen({ services = defaultServices }: { services?: Photos
           }}
           onClose={() => dispatch({ type: "share-shown", link: null })}
         />
+      )}
+      {state.download && (
+        <PhotoDownloadProgress download={state.download} onCancel={() => void controller.cancelDownload()} />
       )}
       {toast && (
         <div className="photos__toast" role="status">

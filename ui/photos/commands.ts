@@ -1,5 +1,5 @@
 // The photo library's commands: one space's timeline, search, albums, items, thumbnails and
-// download addresses. NAS replies are passed through as the NAS gave them.
+// download addresses, and items saved to files by the program itself. NAS replies are passed through as the NAS gave them.
 import { command, type CommandTypes } from "../frame/commands";
 import type {
   PhotoAlbumItemsRequest,
@@ -7,6 +7,9 @@ import type {
   PhotoAlbumNameRequest,
   PhotoAlbumsRequest,
   PhotoCountData,
+  PhotoDownloadRequest,
+  PhotoDownloadStarted,
+  PhotoDownloadStatus,
   PhotoItemsRequest,
   PhotoListData,
   PhotoListRequest,
@@ -37,6 +40,10 @@ export const photoCommands = {
   photo_get_thumbnail: command<Request<PhotoThumbnailRequest>, string>("request"),
   /** The NAS address that downloads the items; it carries the session id. */
   photo_download_url: command<Request<PhotoItemsRequest>, string>("request"),
+  /** Opens the save dialog; null when the user cancels, else the download now running. */
+  photo_download_save: command<Request<PhotoDownloadRequest>, PhotoDownloadStarted | null>("request"),
+  photo_download_status: command<{ id: number }, PhotoDownloadStatus>("id"),
+  photo_download_cancel: command<{ id: number }, null>("id"),
 };
 
 declare module "../frame/commands" {

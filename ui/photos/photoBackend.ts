@@ -8,6 +8,9 @@ import type {
   PhotoAlbumNameRequest,
   PhotoAlbumsRequest,
   PhotoCountData,
+  PhotoDownloadRequest,
+  PhotoDownloadStarted,
+  PhotoDownloadStatus,
   PhotoItemsRequest,
   PhotoListData,
   PhotoListRequest,
@@ -34,6 +37,9 @@ export interface PhotoBackend {
   shareLink: (request: PhotoItemsRequest) => Promise<PhotoReply<PhotoShareReply>>;
   thumbnail: (request: PhotoThumbnailRequest) => Promise<string>;
   downloadUrl: (request: PhotoItemsRequest) => Promise<string>;
+  downloadSave: (request: PhotoDownloadRequest) => Promise<PhotoDownloadStarted | null>;
+  downloadStatus: (id: number) => Promise<PhotoDownloadStatus>;
+  downloadCancel: (id: number) => Promise<null>;
 }
 
 export const photoBackend: PhotoBackend = {
@@ -52,4 +58,7 @@ export const photoBackend: PhotoBackend = {
   shareLink: (request) => invoke("photo_share_link", { request }),
   thumbnail: (request) => invoke("photo_get_thumbnail", { request }),
   downloadUrl: (request) => invoke("photo_download_url", { request }),
+  downloadSave: (request) => invoke("photo_download_save", { request }),
+  downloadStatus: (id) => invoke("photo_download_status", { id }),
+  downloadCancel: (id) => invoke("photo_download_cancel", { id }),
 };

@@ -43,6 +43,26 @@ export interface PhotoItemsRequest {
   passphrase?: string | null;
 }
 
+/** What photo_download_save takes: the items, and the name the save dialog suggests. */
+export interface PhotoDownloadRequest extends PhotoItemsRequest {
+  name: string;
+}
+
+/** A download this program saves itself, once the user chose its file. */
+export interface PhotoDownloadStarted {
+  id: number;
+  file: string;
+}
+
+export interface PhotoDownloadStatus {
+  state: "running" | "done" | "failed" | "cancelled";
+  received: number;
+  /** Null when the NAS did not say how long the file is. */
+  total: number | null;
+  error: string | null;
+  file: string;
+}
+
 export interface PhotoRatingRequest {
   id: number;
   rating: number;

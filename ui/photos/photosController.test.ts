@@ -20,6 +20,7 @@ function makeBackend(overrides: Partial<PhotoBackend>): PhotoBackend {
   const names: (keyof PhotoBackend)[] = [
     "list", "count", "search", "listAlbums", "createAlbum", "renameAlbum", "deleteAlbum", "addToAlbum",
     "removeFromAlbum", "deleteItems", "info", "setRating", "shareLink", "thumbnail", "downloadUrl",
+    "downloadSave", "downloadStatus", "downloadCancel",
   ];
   return Object.fromEntries(names.map((name) => [name, overrides[name] ?? unexpected(name)])) as unknown as PhotoBackend;
 }
@@ -41,7 +42,6 @@ function makeScreen(backend: PhotoBackend, extra: Partial<PhotosControllerDeps> 
       copied.push(text);
       return true;
     },
-    saveItems: () => Promise.reject(new Error("unexpected save")),
     ...extra,
   });
   return { controller, state: () => state, dispatch, events, copied };
@@ -365,5 +365,46 @@ describe("actions on chosen items", () => {
     const album = toPhotoAlbum({ id: 31, name: "Maria's garden", passphrase: "gArDeN" });
     await screen.controller.loadFirstPage({ space: "personal", album, term: "" });
     expect(asked).toEqual([{ offset: 0, limit: 72, shared: false, album_id: 31, passphrase: "gArDeN" }]);
+  });
+});
+
+describe("saving items to a file", () => {
+  test("several items are one archive, an album's passphrase goes along, and one download runs at a time", async () => {
+    const saves: unknown[] = [];
+    let answer: (status: "done") => void = () => {};
+    const screen = makeScreen(
+      makeBackend({
+        downloadSave: async (request) => {
+          saves.push(request);
+          return { id: 9, file: "/tmp/photos.zip" };
+        },
+        downloadStatus: () =>
+          new Promise((resolve) => {
+            answer = (state) => resolve({ state, received: 10, total: 10, error: null, file: "/tmp/photos.zip" });
+          }),
+      }),
+      { wait: async () => {} },
+    );
+    screen.dispatch({ type: "album-opened", album: toPhotoAlbum({ id: 31, name: "Garden", passphrase: "gArDeN" }) });
+    const first = screen.controller.downloadPhotos([1, 2]);
+    await vi.waitFor(() => expect(screen.state().download?.id).toBe(9));
+    await screen.controller.downloadPhotos([3]);
+    expect(saves).toEqual([{ ids: [1, 2], shared: false, passphrase: "gArDeN", name: "photos.zip" }]);
+    answer("done");
+    await first;
+    expect(screen.state().download).toBeNull();
+    expect(screen.state().toast?.text).toBe("Saved photos.zip.");
+  });
+
+  test("a status that cannot be asked for ends the download as failed", async () => {
+    const screen = makeScreen(
+      makeBackend({
+        downloadSave: async () => ({ id: 2, file: "/tmp/a.jpg" }),
+        downloadStatus: () => Promise.reject(new Error("Not connected")),
+      }),
+    );
+    await screen.controller.downloadPhotos([1]);
+    expect(screen.state().download).toBeNull();
+    expect(screen.state().error).toBe("Download of a.jpg failed: Not connected");
   });
 });

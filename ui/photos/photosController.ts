@@ -20,7 +20,14 @@ import {
   type PhotoAlbum,
   type PhotoItem,
 } from "./photoRecords";
-import type { DsmPhotoEntry, PhotoItemsRequest, PhotoListData, PhotoReply, PhotoSpace } from "./photoTypes";
+import type {
+  DsmPhotoEntry,
+  PhotoDownloadStarted,
+  PhotoDownloadStatus,
+  PhotoListData,
+  PhotoReply,
+  PhotoSpace,
+} from "./photoTypes";
 import { albumLimit, pageSize, type PhotosEvent, type PhotosState } from "./photosState";
 import { passphraseLink, readyShareLink, sharePassphrase } from "./shareLink";
 
@@ -31,8 +38,21 @@ export interface PhotosControllerDeps {
   confirm: (config: DialogConfig) => Promise<boolean>;
   /** Puts text on the clipboard; false when the clipboard refused. */
   copyText: (text: string) => Promise<boolean>;
-  /** Saves the items to a file the user chooses; the toast to show, or none when cancelled. */
-  saveItems: (request: PhotoItemsRequest, filename: string) => Promise<string | null>;
+  /** Waits between two looks at a running download; a timer unless a test hands in its own. */
+  wait?: (ms: number) => Promise<void>;
+}
+
+/** How often a running download's progress is asked for. Nothing is asked once it ended. */
+export const downloadPollMs = 400;
+
+function waitFor(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+/** The last part of a local file path, for the message that names the saved file. */
+export function fileNameOf(file: string): string {
+  const parts = file.split(/[\\/]/);
+  return parts[parts.length - 1] || file;
 }
 
 /** The listing a first page is asked for. */
@@ -258,17 +278,70 @@ export function createPhotosController(deps: PhotosControllerDeps) {
     if (copied) dispatch({ type: "toast", text: "Share link copied to the clipboard." });
   }
 
+  // One download at a time: the screen shows its progress until it ends.
   async function downloadPhotos(ids: readonly number[]): Promise<void> {
-    if (ids.length === 0) return;
-    const { space, items } = getState();
+    if (ids.length === 0 || getState().download) return;
+    const { space, items, openAlbum } = getState();
     const single = ids.length === 1 ? items.find((item) => item.id === ids[0]) : undefined;
+    let started: PhotoDownloadStarted | null = null;
     await busyWith("Could not start download: ", async () => {
-      const toast = await deps.saveItems(
-        { ids: [...ids], shared: shared(space) },
-        single ? single.filename : "photos.zip",
-      );
-      if (toast) dispatch({ type: "toast", text: toast });
+      started = await backend.downloadSave({
+        ids: [...ids],
+        shared: shared(space),
+        ...(openAlbum?.passphrase ? { passphrase: openAlbum.passphrase } : {}),
+        name: single ? single.filename : "photos.zip",
+      });
     });
+    if (started) await followDownload(started);
+  }
+
+  async function followDownload({ id, file }: PhotoDownloadStarted): Promise<void> {
+    const wait = deps.wait ?? waitFor;
+    dispatch({ type: "download-progress", download: { id, file, received: 0, total: null, cancelling: false } });
+    for (;;) {
+      let status: PhotoDownloadStatus;
+      try {
+        status = await backend.downloadStatus(id);
+      } catch (error) {
+        dispatch({ type: "download-ended", id });
+        dispatch({ type: "error", message: `Download of ${fileNameOf(file)} failed: ${errorMessage(error)}` });
+        return;
+      }
+      if (status.state === "running") {
+        const cancelling = getState().download?.cancelling ?? false;
+        dispatch({
+          type: "download-progress",
+          download: { id, file, received: status.received, total: status.total, cancelling },
+        });
+        await wait(downloadPollMs);
+        continue;
+      }
+      dispatch({ type: "download-ended", id });
+      if (status.state === "done") {
+        dispatch({ type: "toast", text: `Saved ${fileNameOf(status.file || file)}.` });
+      } else if (status.state === "cancelled") {
+        dispatch({ type: "toast", text: "Download cancelled." });
+      } else {
+        dispatch({
+          type: "error",
+          message: `Download of ${fileNameOf(file)} failed: ${status.error ?? "the NAS gave no reason."}`,
+        });
+      }
+      return;
+    }
+  }
+
+  async function cancelDownload(): Promise<void> {
+    const running = getState().download;
+    if (!running || running.cancelling) return;
+    dispatch({ type: "download-progress", download: { ...running, cancelling: true } });
+    try {
+      await backend.downloadCancel(running.id);
+    } catch (error) {
+      const now = getState().download;
+      if (now?.id === running.id) dispatch({ type: "download-progress", download: { ...now, cancelling: false } });
+      dispatch({ type: "error", message: `Could not cancel the download: ${errorMessage(error)}` });
+    }
   }
 
   return {
@@ -285,6 +358,7 @@ export function createPhotosController(deps: PhotosControllerDeps) {
     sharePhotos,
     copyShownLink,
     downloadPhotos,
+    cancelDownload,
   };
 }
 

@@ -18,6 +18,15 @@ export interface ShownShareLink {
   copied: boolean;
 }
 
+export interface RunningDownload {
+  id: number;
+  file: string;
+  received: number;
+  /** Null when the NAS did not say how long the file is. */
+  total: number | null;
+  cancelling: boolean;
+}
+
 export interface PhotosState {
   space: PhotoSpace;
   tab: PhotosTab;
@@ -45,6 +54,8 @@ export interface PhotosState {
   nameModal: NameModal;
   nameText: string;
   shareLink: ShownShareLink | null;
+  /** The download being saved, while it runs. */
+  download: RunningDownload | null;
   /** Where the next page starts in the NAS's listing. */
   nextOffset: number;
   listing: number;
@@ -77,6 +88,7 @@ export const initialPhotosState: PhotosState = {
   nameModal: null,
   nameText: "",
   shareLink: null,
+  download: null,
   nextOffset: 0,
   listing: 0,
   albumsListing: 0,
@@ -113,6 +125,8 @@ export type PhotosEvent =
   | { type: "albums-failed"; listing: number; message: string }
   | { type: "album-deleted"; id: number }
   | { type: "busy"; busy: boolean }
+  | { type: "download-progress"; download: RunningDownload }
+  | { type: "download-ended"; id: number }
   | { type: "toast"; text: string }
   | { type: "toast-expired"; serial: number }
   | { type: "error"; message: string }
@@ -267,6 +281,12 @@ export function photosReducer(state: PhotosState, event: PhotosEvent): PhotosSta
 
     case "busy":
       return { ...state, busy: event.busy };
+
+    case "download-progress":
+      return { ...state, download: event.download };
+
+    case "download-ended":
+      return state.download?.id === event.id ? { ...state, download: null } : state;
 
     case "toast": {
       const serial = state.toastSerial + 1;

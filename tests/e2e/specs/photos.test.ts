@@ -1,7 +1,9 @@
 // The Photos screen in the real program against the fake NAS's demo library, over HTTPS with the
 // NAS's certificate pinned: browsing by month, the viewer, the favourite mark, search, the
 // shared space, albums (made, renamed, filled and emptied, and another account's album opened
-// with its passphrase), deleting, sharing and downloading.
+// with its passphrase), deleting, sharing, and saving a photo to a file the program writes itself.
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { fakeDsmBinary, launchProgram, repoRoot, startService, type Program, type Service } from '../harness/index.js';
@@ -23,6 +25,9 @@ describe('the Photos screen', () => {
   let httpPort = 0;
   let httpsPort = 0;
   let program: Program;
+  // Where the save dialog's stand-in answers: a file in this test's own folder.
+  let saveFolder = '';
+  let savedFile = '';
 
   async function control<T>(route: string, body?: unknown): Promise<T> {
     const reply = await fetch(`http://127.0.0.1:${httpPort}/__fake/${route}`, {
@@ -143,7 +148,9 @@ describe('the Photos screen', () => {
       },
     ];
     await first.invoke('secure_save', { userUid: 'local-desktop', key: 'nas_connections', data: JSON.stringify(saved) });
-    program = await first.restart();
+    saveFolder = await mkdtemp(path.join(os.tmpdir(), 'orvane-e2e-photo-save-'));
+    savedFile = path.join(saveFolder, 'saved photo.jpg');
+    program = await first.restart({ env: { ORVANE_SAVE_DIALOG_ANSWER: savedFile } });
     await program.browser.setWindowSize(1280, 800);
     const card = await program.browser.$('[role="button"][aria-label="Atelier"]');
     await card.waitForExist(ui);
@@ -161,7 +168,23 @@ describe('the Photos screen', () => {
   afterAll(async () => {
     await program?.stop();
     await nas?.stop();
+    if (saveFolder) await rm(saveFolder, { recursive: true, force: true });
   });
+
+  // What the fake serves as the item's download, fetched over its plain-HTTP port with a login
+  // of the test's own.
+  async function servedBytes(id: number): Promise<Buffer> {
+    const base = `http://127.0.0.1:${httpPort}/webapi`;
+    const login = await fetch(
+      `${base}/auth.cgi?api=SYNO.API.Auth&version=6&method=login&account=demo&passwd=demo-password&format=sid`,
+    );
+    const { data } = (await login.json()) as { data: { sid: string } };
+    const reply = await fetch(
+      `${base}/entry.cgi?api=SYNO.Foto.Download&version=2&method=download&unit_id=${encodeURIComponent(`[${id}]`)}&_sid=${encodeURIComponent(data.sid)}`,
+    );
+    expect(reply.status).toBe(200);
+    return Buffer.from(await reply.arrayBuffer());
+  }
 
   it('browses the personal timeline by month, with thumbnails through the pinned client', async () => {
     await waitForText(/182 items on your NAS/);
@@ -323,6 +346,27 @@ describe('the Photos screen', () => {
     await screenshot('photos-share');
     await clickIn('.photos__modal', 'Done');
     await click('.photos__selection-count');
+  });
+
+  it('downloads a photo to a chosen file', async () => {
+    const first = await tile((await tileNames())[0]);
+    const id = Number(await first.getAttribute('data-photo-id'));
+    const name = String(await first.getAttribute('aria-label'));
+    await first.click();
+    const viewer = await program.browser.$(`[role="dialog"][aria-label="${name}"]`);
+    await viewer.waitForExist(ui);
+    // A video's viewer offers the same download as "Open video".
+    const download = await viewer.$('button[aria-label="Download"], button[aria-label="Open video"]');
+    await download.waitForClickable(ui);
+    await download.click();
+    await waitForText(/Saved saved photo\.jpg\./);
+    // The program fetched the item itself, once; nothing else was handed the address.
+    const sent = await requests('SYNO.Foto.Download');
+    expect(sent.map((request) => param(request, 'unit_id'))).toEqual([`[${id}]`]);
+    const saved = await readFile(savedFile);
+    expect(saved.length).toBeGreaterThan(0);
+    expect(saved.equals(await servedBytes(id))).toBe(true);
+    await program.browser.keys('Escape');
   });
 
   it('fits a window of the smallest size', async () => {
