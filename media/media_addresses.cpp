@@ -5,12 +5,6 @@
 
 namespace orvane {
 
-std::string media_download_url(const NasSession& session, const std::string& path) {
-    return dsm_base_url(session) +
-           "/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download&path=" +
-           percent_encode(path) + "&_sid=" + session.sid.value_or("");
-}
-
 std::string media_thumbnail_url(const NasSession& session, const std::string& path,
                                 const std::string& size) {
     return dsm_base_url(session) + "/entry.cgi?api=SYNO.FileStation.Thumb&version=2&method=get" +

@@ -270,18 +270,20 @@ TEST(Dispatch, AsynchronousCallsAreEachAnsweredOnceFromWorkerThreads) {
 
 // Commands that answer without a NAS session on purpose.
 const std::set<std::string_view> answered_without_a_nas = {
-    "nas_discover",         // scans the local network
-    "nas_login",            // makes the session
-    "nas_logout",           // without a session there is nothing to end: it answers null
-    "secure_save",          // the secure store on this computer
-    "secure_load",          //
-    "secure_delete",        //
-    "get_proxy_port",       // the media proxy on loopback
-    "media_proxy_token",    //
-    "tmdb_search",          // the poster service, not the NAS
-    "nas_activity",         // this program's own record of what holds the session
-    "file_download_status", // this program's own downloads
-    "file_download_cancel", //
+    "nas_discover",          // scans the local network
+    "nas_login",             // makes the session
+    "nas_logout",            // without a session there is nothing to end: it answers null
+    "secure_save",           // the secure store on this computer
+    "secure_load",           //
+    "secure_delete",         //
+    "get_proxy_port",        // the media proxy on loopback
+    "media_proxy_token",     //
+    "tmdb_search",           // the poster service, not the NAS
+    "nas_activity",          // this program's own record of what holds the session
+    "file_download_status",  // this program's own downloads
+    "file_download_cancel",  //
+    "photo_download_status", //
+    "photo_download_cancel", //
 };
 
 // After a logout the proxy target is empty too; the session slot alone must stop a command

@@ -68,9 +68,13 @@ TEST_F(MediaAddressTest, AWholeFileComesInlineUpToItsCap) {
     ASSERT_FALSE(large);
     EXPECT_TRUE(large.error().starts_with("Download failed: the file is too large"))
         << large.error();
+    auto refused = run(media_proxy_stream(session, "/generated/none/missing.mp4"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "Download failed: 404 Not Found");
+    // The NAS answers a path it has not with 200 and its error envelope.
     auto missing = run(media_proxy_stream(session, "/video/missing.mp4"));
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "Download failed: 404 Not Found");
+    EXPECT_EQ(missing.error(), "Download failed: the NAS refused it (error 408)");
 }
 
 TEST(TmdbMatch, TakesTheFirstFilmOrSeriesWithAPoster) {
