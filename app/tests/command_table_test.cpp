@@ -190,24 +190,11 @@ TEST(Dispatch, AStateMemberFromThePageHasNoEffect) {
     EXPECT_EQ(answer_of(state, "nas_get_logs", R"({"state":"x"})").text, "Not connected");
 }
 
-TEST(Dispatch, CommandsNotBuiltYetSayNotConnectedOrNotAvailable) {
-    // Any command still to be built will do.
+TEST(Dispatch, TheScansWithoutASessionSayNotConnected) {
     auto state = make_app_state();
-    EXPECT_EQ(answer_of(state, "audio_scan_folder", R"({"folderPath":"/music"})").text,
-              "Not connected");
-    {
-        auto blocking = boost::asio::co_spawn(
-            worker_executor(),
-            [&]() -> boost::asio::awaitable<void> {
-                auto session = co_await state.session->lock();
-                *session = NasSession{};
-            },
-            boost::asio::use_future);
-        blocking.get();
-    }
-    auto answer = answer_of(state, "audio_scan_folder", R"({"folderPath":"/music"})");
-    EXPECT_EQ(answer.outcome, Outcome::rejected);
-    EXPECT_EQ(answer.text, "audio_scan_folder is not available in this version");
+    for (const char* scan : {"media_scan_folder", "audio_scan_folder"})
+        EXPECT_EQ(answer_of(state, scan, R"({"folderPath":"/music"})").text, "Not connected")
+            << scan;
 }
 
 TEST(Dispatch, GetProxyPortAnswersThePortOnceStored) {

@@ -115,6 +115,8 @@ json list(ApiCall& call) {
     const auto* entries = tree.children(*folder);
     if (node == nullptr || !node->isdir || entries == nullptr)
         return dsm_failure(file_error::no_such_file);
+    if (node->unreadable)
+        return dsm_failure(dsm_error::no_permission);
     auto filetype = call.text("filetype").value_or("all");
     std::vector<Listed> listed;
     listed.reserve(entries->size());

@@ -104,6 +104,7 @@ FileTree FileTree::from_scenario(const Scenario& scenario) {
         node.mtime = whole_member(record, "mtime", node.mtime);
         node.crtime = whole_member(record, "crtime", node.crtime);
         node.locked = flag_member(record, "_locked");
+        node.unreadable = flag_member(record, "_unreadable");
         node.content_seed = path;
         const json& generate = object_member(record, "generate");
         node.isdir = record.contains("children") || !generate.empty() || folder == "/";

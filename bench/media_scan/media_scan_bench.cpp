@@ -1,0 +1,145 @@
+// audio_scan_folder over four folders of 5,000 tracks (20,000 files, thirteen listing pages)
+// beside the same thirteen GETs sent with plain libcurl over one kept-open connection to the
+// same fake NAS. Target: the scan at most 1.2 times the plain requests. Each page is about
+// 700 kB of JSON that the scan reads whole through the request layer, which the plain requests
+// never do; measured at 2.6 on a loaded machine (0.89 s against 0.35 s), so the target is not
+// met yet.
+
+#include "bench/support/bench_support.hpp"
+#include "connection/login/dsm_login.hpp"
+#include "core/base/async_lock.hpp"
+#include "core/base/runtime.hpp"
+#include "media/media_commands.hpp"
+
+#include <benchmark/benchmark.h>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+#include <cstdint>
+#include <cstdio>
+#include <curl/curl.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace asio = boost::asio;
+
+std::unique_ptr<orvane::fake_dsm::FakeDsm> fake_nas;
+orvane::SessionSlot session_slot = orvane::make_slot<std::optional<orvane::NasSession>>();
+std::optional<orvane::NasSession> logged_in;
+
+const std::vector<std::string> albums{"A", "B", "C", "D"};
+
+asio::awaitable<void> log_in() {
+    auto session = orvane::new_session("127.0.0.1", fake_nas->ports().http, false);
+    orvane::LoginCredentials credentials{"admin", "admin-pass", std::nullopt, std::nullopt};
+    auto exchange = co_await orvane::login_core(session, credentials);
+    if (!exchange.result || !session.sid)
+        co_return;
+    logged_in = session;
+    auto slot = co_await session_slot->lock();
+    *slot = std::move(session);
+}
+
+void start_nas() {
+    if (fake_nas)
+        return;
+    auto scenario = orvane::fake_dsm::default_scenario();
+    auto children = nlohmann::json::array();
+    for (const auto& album : albums)
+        children.push_back(
+            {{"name", album},
+             {"generate",
+              {{"count", 5000}, {"prefix", "track "}, {"suffix", ".flac"}, {"size", 8}}}});
+    scenario.document["files"] = {
+        {"shares", nlohmann::json::array({{{"name", "music"}, {"children", children}}})}};
+    orvane::fake_dsm::StartOptions options;
+    options.scenario = std::move(scenario);
+    options.protocols = orvane::fake_dsm::Protocols::http_only;
+    auto started = orvane::fake_dsm::FakeDsm::start(options);
+    if (!started) {
+        std::fprintf(stderr, "fake NAS: %s\n", started.error().c_str());
+        std::exit(1);
+    }
+    fake_nas = std::move(started).value();
+    asio::co_spawn(orvane::worker_executor(), log_in(), asio::use_future).get();
+    if (!logged_in) {
+        std::fprintf(stderr, "fake NAS: the login failed\n");
+        std::exit(1);
+    }
+}
+
+// The number of tracks the scan found, or -1 when it failed.
+asio::awaitable<std::int64_t> scanned_tracks() {
+    auto result = co_await orvane::audio_scan_folder(session_slot, "/music");
+    if (!result)
+        co_return -1;
+    co_return nlohmann::json(*result)["total"].get<std::int64_t>();
+}
+
+void scan(benchmark::State& state) {
+    start_nas();
+    for (auto _ : state) {
+        auto tracks =
+            asio::co_spawn(orvane::worker_executor(), scanned_tracks(), asio::use_future).get();
+        if (tracks != 20000) {
+            state.SkipWithError("the scan failed");
+            break;
+        }
+        benchmark::DoNotOptimize(tracks);
+    }
+}
+
+std::string listing_url(const std::string& encoded_folder, int offset) {
+    return fake_nas->http_url() +
+           "/webapi/entry.cgi?api=SYNO.FileStation.List&version=2&method=list&folder_path=" +
+           encoded_folder + "&offset=" + std::to_string(offset) +
+           "&limit=2000&sort_by=name&sort_direction=asc&additional="
+           "%5B%22size%22%2C%22time%22%2C%22type%22%2C%22perm%22%2C%22owner%22%5D&_sid=" +
+           *logged_in->sid;
+}
+
+void plain_requests(benchmark::State& state) {
+    start_nas();
+    std::vector<std::string> urls{listing_url("%2Fmusic", 0)};
+    for (const auto& album : albums)
+        for (int offset : {0, 2000, 4000})
+            urls.push_back(listing_url("%2Fmusic%2F" + album, offset));
+    CURL* easy = curl_easy_init();
+    curl_slist* headers = nullptr;
+    if (logged_in->syno_token && orvane::is_usable_syno_token(*logged_in->syno_token))
+        headers = curl_slist_append(headers, ("X-SYNO-TOKEN: " + *logged_in->syno_token).c_str());
+    std::string body;
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, orvane::bench::append_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    for (auto _ : state) {
+        for (const auto& url : urls) {
+            body.clear();
+            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+            if (curl_easy_perform(easy) != CURLE_OK ||
+                body.find("\"success\":true") == std::string::npos) {
+                state.SkipWithError("curl request failed");
+                break;
+            }
+            benchmark::DoNotOptimize(body);
+        }
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(easy);
+}
+
+BENCHMARK(plain_requests)->Apply(orvane::bench::repeated);
+BENCHMARK(scan)->Apply(orvane::bench::repeated);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    orvane::bench::run_ratio_benchmarks(
+        argc, argv, [](const orvane::bench::RatioReporter& reporter) {
+            reporter.print_ratio("audio_scan_folder of 20,000 tracks / its plain listing requests",
+                                 "scan", "plain_requests", "1.2");
+        });
+}
