@@ -308,7 +308,11 @@ describe('the Photos screen', () => {
     await openTab('Albums');
     await click(`button[aria-label="Open Maria's garden"]`);
     await waitForText(/Maria's garden\s+12 items/);
-    const opened = (await requests('SYNO.Foto.Browse.Item')).filter((request) => param(request, 'album_id') === '31');
+    // The album's count comes with the album list; its items are asked for after it shows.
+    const albumItems = async () =>
+      (await requests('SYNO.Foto.Browse.Item')).filter((request) => param(request, 'album_id') === '31');
+    await program.browser.waitUntil(async () => (await albumItems()).length > 0, ui);
+    const opened = await albumItems();
     expect(await sentSecret(opened.at(-1)!, 'passphrase', 'gArDeN2024')).toBe(true);
     await program.browser.waitUntil(async () => (await thumbnailsShown()) >= 3, ui);
     const pictures = (await requests('SYNO.Foto.Thumbnail')).filter((request) => param(request, 'id')?.startsWith('30'));
