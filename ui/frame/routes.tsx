@@ -21,8 +21,7 @@ export interface ScreenRoute {
   element: ReactNode;
 }
 
-// A screen takes its route's place when its folder arrives; until then the route shows the
-// frame's empty state rather than something that looks like a screen.
+// Every screen of the program, by its route below /app.
 export const screenRoutes: readonly ScreenRoute[] = [
   { path: undefined, title: "Dashboard", element: <DashboardScreen /> },
   { path: "dashboard", title: "Dashboard", element: <DashboardScreen /> },
