@@ -14,11 +14,12 @@ using ProxyRequest = boost::beast::http::request<boost::beast::http::string_body
 
 // Both answer whether the connection may serve another request.
 
-// A whole file piece by piece, at the pace the player reads it; a Range is passed on.
+// A whole file piece by piece, at the pace the player reads it; a Range is passed on. The NAS's
+// refusal, which comes as 200 with its error envelope, is answered with an error status.
 boost::asio::awaitable<bool> relay_stream(boost::beast::tcp_stream& client,
                                           const ProxyRequest& request, ProxyTarget target);
 
-// A thumbnail, read whole (it is small) within 5 seconds.
+// A thumbnail, read whole (it is small) within 5 seconds; a refusal is no thumbnail.
 boost::asio::awaitable<bool> relay_thumb(boost::beast::tcp_stream& client,
                                          const ProxyRequest& request, ProxyTarget target);
 

@@ -1,4 +1,5 @@
 #include "connection/dsm/dsm_request.hpp"
+#include "media/proxy/nas_refusal.hpp"
 #include "media/proxy/proxy_access.hpp"
 #include "media/proxy/proxy_routes.hpp"
 #include "media/proxy/relay.hpp"
@@ -11,6 +12,7 @@
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/write.hpp>
+#include <charconv>
 
 namespace orvane {
 
@@ -37,6 +39,36 @@ void set_relayed_headers(http::response<Body>& response, const HttpReply& head) 
     for (auto name : {"Content-Range", "Accept-Ranges"})
         if (auto value = header_of(head, name))
             response.set(name, *value);
+}
+
+// A reply that says it is JSON or text, of a 2xx status and no longer than an envelope can be
+// (or of a length it does not declare).
+bool may_hold_a_refusal(const HttpReply& head, const std::optional<std::string>& length) {
+    if (head.status < 200 || head.status > 299 || !may_be_refusal(head.content_type))
+        return false;
+    if (!length)
+        return true;
+    std::size_t declared = 0;
+    auto [end, error] = std::from_chars(length->data(), length->data() + length->size(), declared);
+    return error == std::errc() && end == length->data() + length->size() &&
+           declared <= refusal_peek_bytes;
+}
+
+// Writes one piece of the body; the empty piece ends it. Whether the player took it.
+asio::awaitable<bool> write_piece(beast::tcp_stream& client,
+                                  http::response_serializer<http::buffer_body>& serializer,
+                                  http::response<http::buffer_body>& response,
+                                  std::string_view piece) {
+    if (piece.empty()) {
+        response.body().data = nullptr;
+        response.body().more = false;
+    } else {
+        response.body().data = const_cast<char*>(piece.data()); // only read from
+        response.body().size = piece.size();
+        response.body().more = true;
+    }
+    auto [error, written] = co_await http::async_write(client, serializer, use_tuple);
+    co_return !error || error == http::error::need_buffer;
 }
 
 asio::awaitable<bool> answer_text(beast::tcp_stream& client, const ProxyRequest& request,
@@ -74,6 +106,27 @@ asio::awaitable<bool> relay_stream(beast::tcp_stream& client, const ProxyRequest
     auto& start = std::get<HttpStreamStart>(opened);
     auto length = header_of(start.head, "content-length");
 
+    // A reply that may be DSM's refusal (labelled JSON or text, and short or of no declared
+    // length) is held back until it is known whether it is one, a few kilobytes at most; a
+    // film's reply is never held.
+    std::string held;
+    bool whole = false;
+    if (may_hold_a_refusal(start.head, length)) {
+        while (!whole && held.size() <= refusal_peek_bytes) {
+            auto next = co_await start.body->next();
+            if (auto* failure = std::get_if<HttpFailure>(&next))
+                co_return co_await answer_text(client, request, http::status::bad_gateway,
+                                               "Proxy error: " + failure->description);
+            auto& piece = std::get<HttpReply>(next).body;
+            whole = piece.empty();
+            held += piece;
+        }
+        if (whole)
+            if (auto refusal = refusal_answer(start.head.content_type, held))
+                co_return co_await answer_text(client, request, refusal->status,
+                                               std::move(refusal->body));
+    }
+
     if (request.method() == http::verb::head) {
         http::response<http::empty_body> response(relayed_status(start.head.status),
                                                   request.version());
@@ -102,23 +155,19 @@ asio::awaitable<bool> relay_stream(beast::tcp_stream& client, const ProxyRequest
         error)
         co_return false;
 
+    if (!held.empty() && !co_await write_piece(client, serializer, response, held))
+        co_return false;
+    if (whole)
+        co_return co_await write_piece(client, serializer, response, {}) && response.keep_alive();
+
     // One piece is held at a time: the next is asked for only once this one is written, and
     // the transfer from the NAS waits meanwhile.
     for (;;) {
         auto next = co_await start.body->next();
         if (std::holds_alternative<HttpFailure>(next))
             co_return false; // the answer ends early: the player sees it cut short
-        auto& piece = std::get<HttpReply>(next).body;
-        if (piece.empty()) {
-            response.body().data = nullptr;
-            response.body().more = false;
-        } else {
-            response.body().data = piece.data();
-            response.body().size = piece.size();
-            response.body().more = true;
-        }
-        auto [error, written] = co_await http::async_write(client, serializer, use_tuple);
-        if (error && error != http::error::need_buffer)
+        const auto& piece = std::get<HttpReply>(next).body;
+        if (!co_await write_piece(client, serializer, response, piece))
             co_return false; // the player went away; the transfer is called off on return
         if (piece.empty())
             co_return response.keep_alive();

@@ -1,4 +1,5 @@
 #include "connection/dsm/dsm_request.hpp"
+#include "media/proxy/nas_refusal.hpp"
 #include "media/proxy/proxy_access.hpp"
 #include "media/proxy/proxy_routes.hpp"
 #include "media/proxy/relay.hpp"
@@ -43,7 +44,9 @@ asio::awaitable<bool> relay_thumb(beast::tcp_stream& client, const ProxyRequest&
 
     http::response<http::string_body> response(http::status::ok, request.version());
     response.keep_alive(request.keep_alive());
-    if (reply == nullptr || reply->status < 200 || reply->status > 299) {
+    // The NAS's refusal of a thumbnail comes as 200 with its error envelope: no picture either.
+    if (reply == nullptr || reply->status < 200 || reply->status > 299 ||
+        refusal_answer(reply->content_type, reply->body)) {
         // A failed or late fetch may succeed next time: nothing of it is kept by the web view.
         response.result(http::status::not_found);
         response.set(http::field::content_type, "text/plain; charset=utf-8");

@@ -28,6 +28,11 @@ std::string mime_type_of(const std::string& path) {
         return "video/x-matroska";
     if (ext == "mp3")
         return "audio/mpeg";
+    // Files that say they are JSON or text, as the NAS labels its refusals
+    if (ext == "json")
+        return "application/json";
+    if (ext == "txt")
+        return "text/plain; charset=utf-8";
     return "application/octet-stream";
 }
 

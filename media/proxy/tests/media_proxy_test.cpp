@@ -2,6 +2,7 @@
 #include "connection/login/dsm_login.hpp"
 #include "connection/store/store_commands.hpp"
 #include "media/proxy/media_proxy.hpp"
+#include "media/proxy/nas_refusal.hpp"
 #include "media/proxy/proxy_access.hpp"
 #include "media/proxy/proxy_routes.hpp"
 #include "media/proxy/tests/proxy_client.hpp"
@@ -76,6 +77,59 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         Decision{http::verb::get, "/streams", own, present, http::status::not_found, ""},
         Decision{http::verb::get, "/Stream", own, present, http::status::not_found, ""}));
+
+struct RefusalCase {
+    const char* content_type;
+    const char* body;
+    std::optional<http::status> status; // none: relayed unchanged
+};
+
+void PrintTo(const RefusalCase& value, std::ostream* out) {
+    *out << value.content_type << ' ' << value.body;
+}
+
+class NasRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(NasRefusal, TellsTheEnvelopeFromContentAndNamesTheCause) {
+    const auto& row = GetParam();
+    auto answer = refusal_answer(row.content_type, row.body);
+    ASSERT_EQ(answer.has_value(), row.status.has_value());
+    if (answer) {
+        EXPECT_EQ(answer->status, *row.status);
+        auto code = nlohmann::json::parse(row.body)["error"]["code"].get<int>();
+        EXPECT_NE(answer->body.find(std::to_string(code)), std::string::npos) << answer->body;
+    }
+}
+
+constexpr const char* envelope_408 = R"({"success":false,"error":{"code":408}})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NasRefusal,
+    ::testing::Values(
+        RefusalCase{"application/json; charset=utf-8", envelope_408, http::status::not_found},
+        RefusalCase{"text/plain; charset=\"UTF-8\"", envelope_408, http::status::not_found},
+        RefusalCase{"Text/JSON", envelope_408, http::status::not_found},
+        RefusalCase{"application/json", R"({"success":false,"error":{"code":105}})",
+                    http::status::forbidden},
+        RefusalCase{"application/json", R"({"success":false,"error":{"code":407}})",
+                    http::status::forbidden},
+        RefusalCase{"application/json", R"({"success":false,"error":{"code":106}})",
+                    http::status::unauthorized},
+        RefusalCase{"application/json", R"({"success":false,"error":{"code":107}})",
+                    http::status::unauthorized},
+        RefusalCase{"application/json", R"({"success":false,"error":{"code":119}})",
+                    http::status::unauthorized},
+        RefusalCase{"application/json", R"({"success":false,"error":{"code":1055}})",
+                    http::status::bad_gateway},
+        // Content, whatever it looks like
+        RefusalCase{"video/mp4", envelope_408, std::nullopt},
+        RefusalCase{"application/octet-stream", envelope_408, std::nullopt},
+        RefusalCase{"application/jsonx", envelope_408, std::nullopt},
+        RefusalCase{"application/json", R"({"success":true,"data":{}})", std::nullopt},
+        RefusalCase{"application/json", R"({"success":"false","error":{"code":408}})",
+                    std::nullopt},
+        RefusalCase{"text/plain", "not json at all", std::nullopt},
+        RefusalCase{"application/json", "[1,2,3]", std::nullopt}));
 
 TEST(ProxyQuery, DecodesEscapesAndPlusAndKeepsTheFirstValue) {
     auto query = query_of("/stream?path=%2Fa%20b%26c%23d+e%2B%C3%A9&x&path=second&token=");
@@ -259,6 +313,98 @@ TEST_F(RelayingProxy, RelaysANasRefusalAsAnError) {
     auto response = get("/stream?path=%2Fgenerated%2Fnone%2Fmissing.mp4");
     EXPECT_EQ(response.result(), http::status::not_found);
     EXPECT_NE(response.body().find("408"), std::string::npos) << response.body();
+}
+
+// The NAS refuses a download with 200 and its envelope; the player gets a status saying why.
+TEST_F(RelayingProxy, AnswersTheNasRefusalOfA200WithAnErrorStatus) {
+    struct Row {
+        const char* what;
+        std::optional<int> fault_code; // none: the NAS's own answer for a missing path
+        http::status status;
+    };
+    const Row rows[] = {
+        {"a missing file", std::nullopt, http::status::not_found},
+        {"no permission", 105, http::status::forbidden},
+        {"an operation not permitted", 407, http::status::forbidden},
+        {"a session that timed out", 106, http::status::unauthorized},
+        {"an unknown session", 119, http::status::unauthorized},
+        {"another refusal", 1055, http::status::bad_gateway},
+    };
+    target_the_nas();
+    for (const auto& row : rows) {
+        dsm->clear_faults();
+        if (row.fault_code)
+            dsm->add_fault(fake_dsm::Fault{.path = "/webapi/entry.cgi",
+                                           .api = "SYNO.FileStation.Download",
+                                           .action = fake_dsm::FaultAction::dsm_error,
+                                           .code = *row.fault_code});
+        auto path = row.fault_code ? "/stream?path=%2Fgenerated%2F10%2Fa.mp4"
+                                   : "/stream?path=%2Fvideo%2Fmissing.mp4";
+        auto code = std::to_string(row.fault_code.value_or(408));
+        auto response = get(path);
+        EXPECT_EQ(response.result(), row.status) << row.what;
+        EXPECT_NE(response.body().find(code), std::string::npos)
+            << row.what << ": " << response.body();
+        EXPECT_EQ(response.body().find("success"), std::string::npos) << row.what;
+        auto head = get(path, {}, http::verb::head);
+        EXPECT_EQ(head.result(), row.status) << row.what << " (HEAD)";
+        EXPECT_TRUE(head.body().empty()) << row.what << " (HEAD)";
+    }
+    dsm->clear_faults();
+    // The connection carries on: the refusal's answer was whole.
+    EXPECT_EQ(get("/stream?path=%2Fgenerated%2F10%2Fa.mp4").body(), generated_bytes(0, 10));
+    // Refused thumbnails are no thumbnails either.
+    dsm->add_fault(fake_dsm::Fault{.path = "/webapi/entry.cgi",
+                                   .api = "SYNO.FileStation.Thumb",
+                                   .action = fake_dsm::FaultAction::dsm_error,
+                                   .code = 119});
+    auto thumb = get("/thumb?path=%2Fgenerated%2F10%2Fa.mp4");
+    EXPECT_EQ(thumb.result(), http::status::not_found);
+    EXPECT_EQ(thumb.body(), "No thumbnail");
+}
+
+TEST_F(RelayingProxy, TellsARefusalSentAsPlainTextToo) {
+    auto scenario = fake_dsm::default_scenario();
+    scenario.json_content_type = fake_dsm::JsonContentType::text_plain;
+    dsm->replace_scenario(scenario);
+    target_the_nas();
+    auto response = get("/stream?path=%2Fvideo%2Fmissing.mp4");
+    EXPECT_EQ(response.result(), http::status::not_found) << response.body();
+}
+
+// Files labelled JSON or text are content unless they are the envelope, and pass byte for byte,
+// short or long, with or without a declared length.
+TEST_F(RelayingProxy, RelaysContentThatLooksLikeARefusalUnchanged) {
+    target_the_nas();
+    for (std::size_t size : {std::size_t{0}, std::size_t{300}, refusal_peek_bytes,
+                             refusal_peek_bytes + 1, std::size_t{200'000}}) {
+        for (auto name : {"a.json", "b.txt"}) {
+            auto response =
+                get("/stream?path=%2Fgenerated%2F" + std::to_string(size) + "%2F" + name);
+            ASSERT_EQ(response.result(), http::status::ok) << name << ' ' << size;
+            EXPECT_EQ(response[http::field::content_length], std::to_string(size));
+            EXPECT_TRUE(response.body() == generated_bytes(0, size)) << name << ' ' << size;
+        }
+    }
+    EXPECT_EQ(get("/stream?path=%2Fgenerated%2F300%2Fa.json")[http::field::content_type],
+              "application/json");
+
+    // A JSON text that never ends, without a declared length: relayed as it comes, never held.
+    dsm->add_fault(fake_dsm::Fault{.path = "/webapi/entry.cgi",
+                                   .api = "SYNO.FileStation.Download",
+                                   .action = fake_dsm::FaultAction::endless_chunked});
+    asio::io_context context;
+    asio::ip::tcp::socket player(context);
+    player.connect({asio::ip::make_address_v4("127.0.0.1"), proxy});
+    auto request = "GET " + with_token("/stream?path=%2Fgenerated%2F10%2Fa.mp4") +
+                   " HTTP/1.1\r\nHost: localhost:" + std::to_string(proxy) + "\r\n\r\n";
+    asio::write(player, asio::buffer(request));
+    std::string received;
+    std::vector<char> piece(16 * 1024);
+    while (received.size() < 256 * 1024)
+        received.append(piece.data(), player.read_some(asio::buffer(piece)));
+    EXPECT_TRUE(received.starts_with("HTTP/1.1 200")) << received.substr(0, 200);
+    EXPECT_NE(received.find("{\"success\":true,\"data\":\"xxxx"), std::string::npos);
 }
 
 TEST_F(RelayingProxy, AnswersAHeadWithTheHeadOnly) {
