@@ -6,7 +6,6 @@
 
 #include "connection/http/http_client.hpp"
 #include "core/base/percent_codec.hpp"
-#include "core/base/settings.hpp"
 #include "media/media_commands.hpp"
 
 #include <algorithm>
@@ -102,10 +101,17 @@ boost::asio::awaitable<CommandResult> tmdb_search_at(TmdbOptions options, std::s
     co_return answer(std::move(std::get<nlohmann::json>(films)));
 }
 
+TmdbOptions tmdb_options(const Settings& settings) {
+    TmdbOptions options{settings.value(Setting::tmdb_api_host),
+                        settings.value(Setting::tmdb_api_key)};
+    if (const auto& bundle = settings.value(Setting::tmdb_ca_bundle); !bundle.empty())
+        options.ca_bundle = bundle;
+    return options;
+}
+
 boost::asio::awaitable<CommandResult> tmdb_search(std::string query,
                                                   std::optional<std::string> year) {
-    TmdbOptions options{setting(Setting::tmdb_api_host), setting(Setting::tmdb_api_key)};
-    co_return co_await tmdb_search_at(std::move(options), std::move(query), std::move(year));
+    co_return co_await tmdb_search_at(tmdb_options(settings()), std::move(query), std::move(year));
 }
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 // The poster service: one title looked up at TMDB, answered in the shape the video library
 // reads for films and series alike.
 
+#include "core/base/settings.hpp"
 #include "core/commands/command_result.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -17,6 +18,10 @@ struct TmdbOptions {
     std::string api_key;
     std::optional<std::string> ca_bundle{}; // authorities trusted instead of the system's
 };
+
+// The service's address, key and trusted authorities as the settings name them; an empty CA
+// bundle setting means the system's roots.
+TmdbOptions tmdb_options(const Settings& settings);
 
 // The first film or series with a poster among `reply`'s results, a series reshaped to the
 // film's members; none when there is no such result.

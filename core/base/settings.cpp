@@ -18,6 +18,7 @@ constexpr std::array<SettingInfo, setting_count> setting_table{{
     {Setting::quickconnect_global_host, "quickconnect_global_host", "global.quickconnect.to"},
     {Setting::quickconnect_control_host, "quickconnect_control_host", "global.quickconnect.to"},
     {Setting::relay_ca_bundle, "relay_ca_bundle", ""},
+    {Setting::tmdb_ca_bundle, "tmdb_ca_bundle", ""},
 }};
 
 constexpr bool table_follows_enum() {

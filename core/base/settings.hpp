@@ -22,6 +22,7 @@ enum class Setting {
     quickconnect_global_host,
     quickconnect_control_host,
     relay_ca_bundle, // a PEM file trusted for relay requests instead of the system's roots
+    tmdb_ca_bundle,  // a PEM file trusted for TMDB requests instead of the system's roots
 };
 
 struct SettingInfo {
@@ -30,7 +31,7 @@ struct SettingInfo {
     std::string_view default_value;
 };
 
-inline constexpr std::size_t setting_count = 6;
+inline constexpr std::size_t setting_count = 7;
 
 std::span<const SettingInfo> known_settings();
 
