@@ -89,11 +89,12 @@ TEST(SetupHook, StartsTheProxyWhichStoresItsPortAndSharesTheTargetSlot) {
     EXPECT_EQ(before.result(), http::status::service_unavailable);
     EXPECT_EQ(before.body(), "Not connected");
     // A target written through AppState is the one the proxy reads.
+    // Named and copied in: g++ 12 leaves a braced temporary assigned after a co_await pointing
+    // into the coroutine's frame, which is freed before the proxy reads the target.
+    ProxyTarget nas{"127.0.0.1", 5000, false, ""};
     boost::asio::co_spawn(
         worker_executor(),
-        [&]() -> boost::asio::awaitable<void> {
-            *co_await state.proxy_target->lock() = ProxyTarget{"127.0.0.1", 5000, false, ""};
-        },
+        [&]() -> boost::asio::awaitable<void> { *co_await state.proxy_target->lock() = nas; },
         boost::asio::use_future)
         .get();
     // Nothing listens there: the proxy tried the NAS and says so.

@@ -52,20 +52,24 @@ asio::awaitable<double> read_all(std::string url, HttpClientOptions options,
     }
     auto& stream = std::get<HttpStreamStart>(opened);
     std::uint64_t total = 0;
+    std::string start_of_body; // what a failure's answer says
     for (;;) {
         auto piece = co_await stream.body->next();
         if (auto* failure = std::get_if<HttpFailure>(&piece)) {
             std::fprintf(stderr, "transfer broken: %s\n", failure->description.c_str());
             co_return 0.0;
         }
-        auto size = std::get<HttpReply>(piece).body.size();
-        if (size == 0)
+        const auto& body = std::get<HttpReply>(piece).body;
+        if (body.empty())
             break;
-        total += size;
+        if (start_of_body.size() < 200)
+            start_of_body += body.substr(0, 200 - start_of_body.size());
+        total += body.size();
     }
     if (total != file_bytes) {
-        std::fprintf(stderr, "transfer short: %llu bytes (status %ld)\n",
-                     static_cast<unsigned long long>(total), stream.head.status);
+        std::fprintf(stderr, "transfer short: %llu bytes (status %ld): %s\n",
+                     static_cast<unsigned long long>(total), stream.head.status,
+                     stream.head.status >= 400 ? start_of_body.c_str() : "");
         co_return 0.0;
     }
     std::chrono::duration<double> took = Clock::now() - started;
@@ -107,16 +111,14 @@ int main() {
         std::fprintf(stderr, "login failed\n");
         return 1;
     }
+    // Named and copied in: g++ 12 leaves a braced temporary assigned after a co_await pointing
+    // into the coroutine's frame, which is freed before the proxy reads the target (valgrind
+    // showed the relays reading a freed frame, hence the 502s and the abort at exit).
+    ProxyTarget nas{
+        "127.0.0.1",       dsm->ports().https, true, *session.sid, dsm->certificate_fingerprint(),
+        session.syno_token};
     asio::co_spawn(
-        pool,
-        [&]() -> asio::awaitable<void> {
-            *co_await target->lock() = ProxyTarget{"127.0.0.1",
-                                                   dsm->ports().https,
-                                                   true,
-                                                   *session.sid,
-                                                   dsm->certificate_fingerprint(),
-                                                   session.syno_token};
-        },
+        pool, [target, nas]() -> asio::awaitable<void> { *co_await target->lock() = nas; },
         asio::use_future)
         .get();
 
