@@ -1,7 +1,11 @@
 // The media proxy's relay beside a direct transfer of the same file from the fake NAS over
-// HTTPS, read by the same client as fast as it goes, and the proxy's peak memory growth while
-// it relays. Targets: throughput at least 0.9 of the direct transfer; peak resident memory
-// growth under 32 MB.
+// HTTPS, and the proxy's peak memory growth while it relays. Targets: throughput at least 0.9 of
+// the direct transfer; peak resident memory growth under 32 MB.
+//
+// The relay is read as the web view's player reads it: over a socket of its own, outside the
+// program's network thread (the player lives in another process). Read by the program's own
+// HTTP client instead, the reader and the proxy's upstream share that one thread and the relay
+// looks slower than it is; that figure is printed too, for comparison.
 
 #include "connection/dsm/dsm_request.hpp"
 #include "connection/http/http_client.hpp"
@@ -12,12 +16,17 @@
 #include "tests/fake_dsm/fake_dsm.hpp"
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_future.hpp>
+#include <boost/asio/write.hpp>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +83,50 @@ asio::awaitable<double> read_all(std::string url, HttpClientOptions options,
     }
     std::chrono::duration<double> took = Clock::now() - started;
     co_return static_cast<double>(total) / took.count();
+}
+
+// Bytes per second of one whole read of the proxy's `target` over a plain blocking socket, or 0
+// when it failed.
+double read_as_player(std::uint16_t port, const std::string& target) {
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    boost::system::error_code error;
+    auto started = Clock::now();
+    socket.connect({asio::ip::make_address_v4("127.0.0.1"), port}, error);
+    if (error) {
+        std::fprintf(stderr, "player: %s\n", error.message().c_str());
+        return 0.0;
+    }
+    auto request = "GET " + target + " HTTP/1.1\r\nHost: localhost:" + std::to_string(port) +
+                   "\r\nConnection: close\r\n\r\n";
+    asio::write(socket, asio::buffer(request), error);
+    asio::streambuf head;
+    auto head_size = asio::read_until(socket, head, "\r\n\r\n", error);
+    if (error) {
+        std::fprintf(stderr, "player: no answer: %s\n", error.message().c_str());
+        return 0.0;
+    }
+    std::string head_text(asio::buffers_begin(head.data()),
+                          asio::buffers_begin(head.data()) + static_cast<long>(head_size));
+    if (!head_text.starts_with("HTTP/1.1 200")) {
+        std::fprintf(stderr, "player: %s\n", head_text.substr(0, head_text.find('\r')).c_str());
+        return 0.0;
+    }
+    std::uint64_t total = head.size() - head_size; // body bytes read along with the head
+    std::vector<char> piece(256 * 1024);
+    for (;;) {
+        auto n = socket.read_some(asio::buffer(piece), error);
+        total += n;
+        if (error)
+            break;
+    }
+    if (error != asio::error::eof || total != file_bytes) {
+        std::fprintf(stderr, "player: %llu bytes, %s\n", static_cast<unsigned long long>(total),
+                     error.message().c_str());
+        return 0.0;
+    }
+    std::chrono::duration<double> took = Clock::now() - started;
+    return static_cast<double>(total) / took.count();
 }
 
 } // namespace
@@ -133,11 +186,12 @@ int main() {
                       "/webapi/entry.cgi?api=SYNO.FileStation.Download&version=2&method=download"
                       "&path=" +
                       path + "&_sid=" + *session.sid;
-    auto proxy_url = "http://localhost:" + std::to_string(proxy_port) + "/stream?path=" + path +
-                     "&token=" + proxy_access_token();
+    auto proxy_target = "/stream?path=" + path + "&token=" + proxy_access_token();
+    auto proxy_url = "http://127.0.0.1:" + std::to_string(proxy_port) + proxy_target;
 
     double best_direct = 0;
     double best_proxied = 0;
+    double best_shared = 0;
     std::size_t peak_growth = 0;
     for (int round = 0; round < rounds; ++round) {
         best_direct = std::max(
@@ -147,14 +201,14 @@ int main() {
         // The proxy's growth alone: the peak is taken afresh around each relayed read.
         std::ofstream("/proc/self/clear_refs") << "5";
         auto before = status_kilobytes("VmRSS:");
-        best_proxied =
-            std::max(best_proxied,
-                     asio::co_spawn(pool, read_all(proxy_url, {}, {}), asio::use_future).get());
+        best_proxied = std::max(best_proxied, read_as_player(proxy_port, proxy_target));
         auto peak = status_kilobytes("VmHWM:");
         if (peak > before)
             peak_growth = std::max(peak_growth, peak - before);
+        best_shared = std::max(
+            best_shared, asio::co_spawn(pool, read_all(proxy_url, {}, {}), asio::use_future).get());
     }
-    if (best_direct <= 0 || best_proxied <= 0) {
+    if (best_direct <= 0 || best_proxied <= 0 || best_shared <= 0) {
         std::fprintf(stderr, "a transfer failed\n");
         return 1;
     }
@@ -163,7 +217,9 @@ int main() {
     std::printf("file: %.1f GiB, best of %d rounds\n", static_cast<double>(file_bytes) / (1 << 30),
                 rounds);
     std::printf("direct from the NAS: %.0f MB/s\n", best_direct / 1e6);
-    std::printf("through the proxy:   %.0f MB/s\n", best_proxied / 1e6);
+    std::printf("through the proxy, read as a player: %.0f MB/s\n", best_proxied / 1e6);
+    std::printf("through the proxy, read by the program's client: %.0f MB/s (%.2f of direct)\n",
+                best_shared / 1e6, best_shared / best_direct);
     std::printf("throughput ratio: %.2f (target >= 0.90): %s\n", ratio,
                 ratio >= 0.9 ? "met" : "NOT met");
     std::printf("peak resident growth while relaying: %.1f MB (target < 32 MB): %s\n", growth_mb,
