@@ -1,6 +1,7 @@
 #include "connection/dsm/proxy_target.hpp"
 #include "connection/login/dsm_login.hpp"
 #include "connection/store/store_commands.hpp"
+#include "core/base/runtime.hpp"
 #include "media/proxy/media_proxy.hpp"
 #include "media/proxy/nas_refusal.hpp"
 #include "media/proxy/proxy_access.hpp"
@@ -11,7 +12,6 @@
 #include "tests/support/temp_folder.hpp"
 
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_future.hpp>
 #include <chrono>
 #include <cstdlib>
@@ -228,7 +228,10 @@ class RelayingProxy : public ::testing::Test, protected testing::FakeNasTest {
                                            std::move(headers)});
     }
 
-    asio::thread_pool pool{2};
+    // The program's own pool, which outlives every transfer as it does in the program: a pool of
+    // the test's own, destroyed while the network thread still ends a transfer called off with
+    // it, would hand that transfer a dead executor.
+    asio::any_io_executor pool = worker_executor();
     ProxyTargetSlot target = make_slot<std::optional<ProxyTarget>>();
     Slot<std::uint16_t> port = make_slot<std::uint16_t>(0);
     std::uint16_t proxy = 0;
@@ -512,7 +515,11 @@ TEST_F(RelayingProxy, AGreatFileReadSlowlyKeepsMemoryAndTheNasInStep) {
     EXPECT_GT(taken, 1u << 20);
     // What the sockets on the way buffer, and not the file.
     EXPECT_LT(sent, taken + (32u << 20)) << "sent " << sent << ", taken " << taken;
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed pieces resident in its quarantine; there only the NAS's bytes
+    // in flight tell.
     EXPECT_LT(peak - resident_before, std::size_t{32} << 20);
+#endif
     EXPECT_EQ(dsm->generated_sends_open(), 1u);
 
     player.close();
