@@ -57,13 +57,10 @@ bool holds_file_list(const json& reply) {
     return files != nullptr && files->is_array();
 }
 
-// True when the lower-cased extension of `name` is on `kind`'s list, written to `extension`.
-// Every listed extension is short ASCII, so a longer one is refused without building a text.
+// True when the lower-cased extension of `name` is on `kind`'s list, written to `extension`,
+// whose buffer is reused until a file kept takes it.
 bool wanted_extension(std::string_view name, const MediaKind& kind, std::string& extension) {
-    auto tail = extension_of(name);
-    if (tail.size() > 8)
-        return false;
-    extension.assign(tail);
+    extension.assign(extension_of(name));
     lower_ascii(extension);
     return std::find(kind.extensions.begin(), kind.extensions.end(), extension) !=
            kind.extensions.end();
