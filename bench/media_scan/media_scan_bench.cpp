@@ -9,6 +9,10 @@
 // parsing with none at all.
 //
 // The fake NAS runs in this process, so building and sorting its pages weighs on both sides.
+// Measured at 1.3 to 1.5 on a machine at load 10 to 16 (0.58 to 0.68 s against 0.40 to 0.46 s),
+// so the target is not met yet: what is left is the program's own request path (a body grown
+// in a fresh buffer per reply, the hops between the worker pool and the network thread) and
+// the answer of 20,000 entries built and written out.
 
 #include "bench/support/bench_support.hpp"
 #include "connection/login/dsm_login.hpp"
