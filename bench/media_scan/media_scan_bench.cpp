@@ -9,10 +9,12 @@
 // parsing with none at all.
 //
 // The fake NAS runs in this process, so building and sorting its pages weighs on both sides.
-// Measured at 1.3 to 1.5 on a machine at load 10 to 16 (0.58 to 0.68 s against 0.40 to 0.46 s),
-// so the target is not met yet: what is left is the program's own request path (a body grown
-// in a fresh buffer per reply, the hops between the worker pool and the network thread) and
-// the answer of 20,000 entries built and written out.
+// Measured at 1.3 to 1.5 on a machine at load 10 to 16 and 1.26 at load 7 (0.58 to 0.68 s
+// against 0.40 to 0.46 s), so the target is not met yet. What is left is the program's own
+// request path: each page resumes on whichever worker of the pool is free, so its reply is
+// parsed with cold caches in another thread's heap (10 to 16 ms a page against 7.5 ms here),
+// the body grows in a fresh buffer per reply, and the answer of 20,000 entries is built and
+// written out.
 
 #include "bench/support/bench_support.hpp"
 #include "connection/login/dsm_login.hpp"
