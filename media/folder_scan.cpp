@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -23,6 +22,18 @@ constexpr std::array<std::string_view, 13> video_extensions{
     "ts", "mp4", "mkv", "avi", "mov", "wmv", "flv", "m4v", "mpg", "3gp", "ogv", "webm", "mpeg"};
 constexpr std::array<std::string_view, 12> audio_extensions{
     "mp3", "aac", "ogg", "m4a", "wav", "wma", "ape", "dsf", "flac", "opus", "alac", "aiff"};
+
+// ASCII only, like std::tolower in the "C" locale, without a call per character.
+void lower_ascii(std::string& text) {
+    for (auto& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+}
+
+std::string_view extension_of(std::string_view name) {
+    auto dot = name.find_last_of('.');
+    return dot == std::string_view::npos ? name : name.substr(dot + 1);
+}
 
 json optional_json(const auto& value) {
     return value ? json(*value) : json(nullptr);
@@ -46,17 +57,44 @@ bool holds_file_list(const json& reply) {
     return files != nullptr && files->is_array();
 }
 
+// True when the lower-cased extension of `name` is on `kind`'s list, written to `extension`,
+// whose buffer is reused until a file kept takes it.
+bool wanted_extension(std::string_view name, const MediaKind& kind, std::string& extension) {
+    extension.assign(extension_of(name));
+    lower_ascii(extension);
+    return std::find(kind.extensions.begin(), kind.extensions.end(), extension) !=
+           kind.extensions.end();
+}
+
+json found_entry(DsmFileEntry&& entry, const std::string& folder, const MediaKind& kind,
+                 std::string&& extension) {
+    json::object_t found;
+    found.emplace("folder", folder);
+    found.emplace("mtime", optional_json(entry.mtime));
+    found.emplace("name", std::move(entry.name));
+    found.emplace("path", std::move(entry.path));
+    found.emplace("size", optional_json(entry.size));
+    if (kind.with_extension)
+        found.emplace("ext", std::move(extension));
+    return json(std::move(found));
+}
+
+// What one folder holds for the scan: its wanted files as answered and its subfolders.
 struct FolderPages {
-    std::vector<DsmFileEntry> entries;
+    std::vector<json> found;
+    std::vector<std::string> subfolders;
     std::optional<std::int64_t> refusal{}; // the NAS's error code (0 when it gave none)
 };
 
-// Every entry of `folder`, page after page until `data.total` is reached. A page that adds
-// nothing ends the reading, so a NAS that counts more than it lists cannot hold the scan.
-boost::asio::awaitable<Result<FolderPages>> read_folder(const NasSession& session,
-                                                        const std::string& folder) {
+// Every entry of `folder`, page after page until `data.total` is reached, sorted into files
+// kept and subfolders as each page arrives, so that a page is let go before the next is read.
+// A page that adds nothing ends the reading, so a NAS that counts more than it lists cannot
+// hold the scan.
+boost::asio::awaitable<Result<FolderPages>>
+read_folder(const NasSession& session, const std::string& folder, const MediaKind& kind) {
     FolderPages pages;
     std::uint64_t offset = 0;
+    std::string extension;
     for (;;) {
         auto reply = co_await list_folder(session, folder, static_cast<std::uint32_t>(offset),
                                           scan_page_size, "name", "asc");
@@ -66,9 +104,18 @@ boost::asio::awaitable<Result<FolderPages>> read_folder(const NasSession& sessio
             pages.refusal = reply_error_code(*reply).value_or(0);
             co_return pages;
         }
-        auto page = file_entries(*reply, "files");
-        const auto listed = (*reply)["data"]["files"].size();
-        std::move(page.begin(), page.end(), std::back_inserter(pages.entries));
+        auto& files = (*reply)["data"]["files"];
+        const auto listed = files.size();
+        for (auto& item : files) {
+            auto entry = read_file_entry(std::move(item));
+            if (!entry)
+                continue;
+            if (entry->isdir)
+                pages.subfolders.push_back(std::move(entry->path));
+            else if (wanted_extension(entry->name, kind, extension))
+                pages.found.push_back(
+                    found_entry(std::move(*entry), folder, kind, std::move(extension)));
+        }
         offset += listed;
         auto total = listed_total(*reply);
         if (listed == 0 || !total || offset >= *total ||
@@ -77,35 +124,20 @@ boost::asio::awaitable<Result<FolderPages>> read_folder(const NasSession& sessio
     }
 }
 
-json found_entry(const DsmFileEntry& entry, const std::string& folder, const MediaKind& kind,
-                 const std::string& extension) {
-    json found{{"folder", folder},
-               {"mtime", optional_json(entry.mtime)},
-               {"name", entry.name},
-               {"path", entry.path},
-               {"size", optional_json(entry.size)}};
-    if (kind.with_extension)
-        found["ext"] = extension;
-    return found;
-}
-
 } // namespace
 
 const MediaKind video_kind{video_extensions, "videos", false};
 const MediaKind audio_kind{audio_extensions, "files", true};
 
 std::string file_extension(std::string_view name) {
-    auto dot = name.find_last_of('.');
-    auto extension = dot == std::string_view::npos ? name : name.substr(dot + 1);
-    std::string lowered(extension);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string lowered(extension_of(name));
+    lower_ascii(lowered);
     return lowered;
 }
 
 boost::asio::awaitable<CommandResult> scan_media_folder(const NasSession& session, std::string root,
                                                         const MediaKind& kind) {
-    json found = json::array();
+    json::array_t found;
     json failed = json::array();
     std::vector<std::string> work{root};
     std::set<std::string> listed; // a folder reached twice (a linked folder) is read once
@@ -114,7 +146,7 @@ boost::asio::awaitable<CommandResult> scan_media_folder(const NasSession& sessio
         work.pop_back();
         if (!listed.insert(folder).second)
             continue;
-        auto pages = co_await read_folder(session, folder);
+        auto pages = co_await read_folder(session, folder, kind);
         if (!pages)
             co_return std::move(pages).take_error();
         if (pages->refusal) {
@@ -124,22 +156,19 @@ boost::asio::awaitable<CommandResult> scan_media_folder(const NasSession& sessio
             failed.push_back({{"code", *pages->refusal}, {"path", folder}});
             continue;
         }
-        for (const auto& entry : pages->entries) {
-            if (entry.isdir) {
-                work.push_back(entry.path);
-                continue;
-            }
-            auto extension = file_extension(entry.name);
-            if (std::find(kind.extensions.begin(), kind.extensions.end(), extension) !=
-                kind.extensions.end())
-                found.push_back(found_entry(entry, folder, kind, extension));
-        }
+        std::move(pages->subfolders.begin(), pages->subfolders.end(), std::back_inserter(work));
+        if (found.empty())
+            found = std::move(pages->found);
+        else
+            std::move(pages->found.begin(), pages->found.end(), std::back_inserter(found));
     }
     const auto total = found.size();
-    co_return answer(json{{"failed_folders", std::move(failed)},
-                          {std::string(kind.list_member), std::move(found)},
-                          {"success", true},
-                          {"total", total}});
+    json::object_t result;
+    result.emplace("failed_folders", std::move(failed));
+    result.emplace(std::string(kind.list_member), std::move(found));
+    result.emplace("success", true);
+    result.emplace("total", total);
+    co_return answer(json(std::move(result)));
 }
 
 } // namespace orvane

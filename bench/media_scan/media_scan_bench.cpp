@@ -1,9 +1,20 @@
 // audio_scan_folder over four folders of 5,000 tracks (20,000 files, thirteen listing pages)
 // beside the same thirteen GETs sent with plain libcurl over one kept-open connection to the
-// same fake NAS. Target: the scan at most 1.2 times the plain requests. Each page is about
-// 700 kB of JSON that the scan reads whole through the request layer, which the plain requests
-// never do; measured at 2.6 on a loaded machine (0.89 s against 0.35 s), so the target is not
-// met yet.
+// same fake NAS. Target: the scan at most 1.2 times the plain requests.
+//
+// Both sides do the least the scan cannot avoid: the plain requests parse each reply (about
+// 700 kB of JSON a page) into a JSON value and check `success` there, as the request layer does
+// for every reply, and the scan's answer is turned into the text the command boundary hands to
+// the window. Before the plain requests parsed their replies, the ratio compared the scan's
+// parsing with none at all.
+//
+// The fake NAS runs in this process, so building and sorting its pages weighs on both sides.
+// Measured at 1.3 to 1.5 on a machine at load 10 to 16 and 1.26 at load 7 (0.58 to 0.68 s
+// against 0.40 to 0.46 s), so the target is not met yet. What is left is the program's own
+// request path: each page resumes on whichever worker of the pool is free, so its reply is
+// parsed with cold caches in another thread's heap (10 to 16 ms a page against 7.5 ms here),
+// the body grows in a fresh buffer per reply, and the answer of 20,000 entries is built and
+// written out.
 
 #include "bench/support/bench_support.hpp"
 #include "connection/login/dsm_login.hpp"
@@ -70,24 +81,25 @@ void start_nas() {
     }
 }
 
-// The number of tracks the scan found, or -1 when it failed.
-asio::awaitable<std::int64_t> scanned_tracks() {
+// The scan's answer as the command boundary sends it, or empty when the scan failed.
+asio::awaitable<std::string> scan_answer() {
     auto result = co_await orvane::audio_scan_folder(session_slot, "/music");
     if (!result)
-        co_return -1;
-    co_return nlohmann::json(*result)["total"].get<std::int64_t>();
+        co_return std::string();
+    co_return result->dump();
 }
 
 void scan(benchmark::State& state) {
     start_nas();
     for (auto _ : state) {
-        auto tracks =
-            asio::co_spawn(orvane::worker_executor(), scanned_tracks(), asio::use_future).get();
-        if (tracks != 20000) {
+        auto text =
+            asio::co_spawn(orvane::worker_executor(), scan_answer(), asio::use_future).get();
+        // Members are in ascending order, so `total` closes the answer.
+        if (!text.ends_with(",\"total\":20000}")) {
             state.SkipWithError("the scan failed");
             break;
         }
-        benchmark::DoNotOptimize(tracks);
+        benchmark::DoNotOptimize(text);
     }
 }
 
@@ -119,12 +131,16 @@ void plain_requests(benchmark::State& state) {
         for (const auto& url : urls) {
             body.clear();
             curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-            if (curl_easy_perform(easy) != CURLE_OK ||
-                body.find("\"success\":true") == std::string::npos) {
+            if (curl_easy_perform(easy) != CURLE_OK) {
                 state.SkipWithError("curl request failed");
                 break;
             }
-            benchmark::DoNotOptimize(body);
+            auto reply = nlohmann::json::parse(body, nullptr, false);
+            if (!reply.is_object() || reply.value("success", false) != true) {
+                state.SkipWithError("the listing failed");
+                break;
+            }
+            benchmark::DoNotOptimize(reply);
         }
     }
     curl_slist_free_all(headers);
@@ -139,7 +155,8 @@ BENCHMARK(scan)->Apply(orvane::bench::repeated);
 int main(int argc, char** argv) {
     orvane::bench::run_ratio_benchmarks(
         argc, argv, [](const orvane::bench::RatioReporter& reporter) {
-            reporter.print_ratio("audio_scan_folder of 20,000 tracks / its plain listing requests",
+            reporter.print_ratio("audio_scan_folder of 20,000 tracks, answer as text / its plain "
+                                 "listing requests, each reply parsed",
                                  "scan", "plain_requests", "1.2");
         });
 }

@@ -3,6 +3,8 @@
 #include "connection/dsm/dsm_reply.hpp"
 
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 namespace orvane {
 
@@ -36,28 +38,55 @@ std::string last_segment(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-} // namespace
+// A text member, moved out when the caller gave the entry up (a large listing would otherwise
+// copy every path and name once more).
+template <class Json> std::optional<std::string> take_text(Json& value, std::string_view key) {
+    if (!value.is_object())
+        return std::nullopt;
+    auto found = value.find(key);
+    if (found == value.end() || !found->is_string())
+        return std::nullopt;
+    if constexpr (std::is_const_v<Json>)
+        return found->template get<std::string>();
+    else
+        return std::move(found->template get_ref<std::string&>());
+}
 
-std::optional<DsmFileEntry> read_file_entry(const nlohmann::json& value) {
-    auto path = text_member(value, "path");
+template <class Json> std::optional<DsmFileEntry> read_entry(Json& value) {
+    auto path = take_text(value, "path");
     if (!path)
         return std::nullopt;
     DsmFileEntry entry;
     entry.path = std::move(*path);
-    entry.name = text_member(value, "name").value_or(last_segment(entry.path));
+    if (auto name = take_text(value, "name"))
+        entry.name = std::move(*name);
+    else
+        entry.name = last_segment(entry.path);
     const auto* isdir = member(value, "isdir");
-    entry.isdir = isdir != nullptr && isdir->is_boolean() && isdir->get<bool>();
-    if (const auto* additional = member(value, "additional"); additional != nullptr) {
-        entry.size = unsigned_member(*additional, "size");
-        if (const auto* time = member(*additional, "time"); time != nullptr) {
-            entry.mtime = time_member(*time, "mtime");
-            entry.crtime = time_member(*time, "crtime");
+    entry.isdir = isdir != nullptr && isdir->is_boolean() && isdir->template get<bool>();
+    if (value.is_object())
+        if (auto additional = value.find("additional"); additional != value.end()) {
+            entry.size = unsigned_member(*additional, "size");
+            if (const auto* time = member(*additional, "time"); time != nullptr) {
+                entry.mtime = time_member(*time, "mtime");
+                entry.crtime = time_member(*time, "crtime");
+            }
+            if (additional->is_object())
+                if (auto owner = additional->find("owner"); owner != additional->end())
+                    entry.owner = take_text(*owner, "user");
+            entry.type = take_text(*additional, "type");
         }
-        if (const auto* owner = member(*additional, "owner"); owner != nullptr)
-            entry.owner = text_member(*owner, "user");
-        entry.type = text_member(*additional, "type");
-    }
     return entry;
+}
+
+} // namespace
+
+std::optional<DsmFileEntry> read_file_entry(const nlohmann::json& value) {
+    return read_entry(value);
+}
+
+std::optional<DsmFileEntry> read_file_entry(nlohmann::json&& value) {
+    return read_entry(value);
 }
 
 std::vector<DsmFileEntry> file_entries(const nlohmann::json& reply, std::string_view list) {

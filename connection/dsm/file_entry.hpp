@@ -28,6 +28,8 @@ struct DsmFileEntry {
 // The entry, or none when `value` is no object with a text `path`. A missing `name` is the
 // path's last segment; a missing or non-boolean `isdir` is false.
 std::optional<DsmFileEntry> read_file_entry(const nlohmann::json& value);
+// The same, moving the texts out of `value`, which is left holding empty texts.
+std::optional<DsmFileEntry> read_file_entry(nlohmann::json&& value);
 
 // The readable entries of `data.<list>` ("files" or "shares") of a reply, in order; none
 // when the reply holds no such list.

@@ -96,6 +96,30 @@ TEST(FileEntry, ReadsTheMembersTheProgramUsesAndLeavesTheRestAbsent) {
         file_entries(json::parse(R"({"success":false,"error":{"code":408}})"), "files").empty());
 }
 
+// Reading an entry given up by its owner moves its texts out but must read the same record.
+TEST(FileEntry, AnEntryGivenUpReadsAsTheSameRecord) {
+    auto items = json::parse(R"([
+        {"path":"/music/A/One.FLAC","name":"One.FLAC","isdir":false,
+         "additional":{"size":8,"time":{"mtime":5,"crtime":4},"owner":{"user":"bob"},"type":"F"}},
+        {"path":"/music/B","isdir":true,"additional":{"owner":"bob","type":7}},
+        {"name":"no path"}, "text", null])");
+    for (const auto& item : items) {
+        auto copied = read_file_entry(item);
+        auto moved = read_file_entry(json(item));
+        ASSERT_EQ(copied.has_value(), moved.has_value()) << item.dump();
+        if (!copied)
+            continue;
+        EXPECT_EQ(moved->path, copied->path);
+        EXPECT_EQ(moved->name, copied->name);
+        EXPECT_EQ(moved->isdir, copied->isdir);
+        EXPECT_EQ(moved->size, copied->size);
+        EXPECT_EQ(moved->mtime, copied->mtime);
+        EXPECT_EQ(moved->crtime, copied->crtime);
+        EXPECT_EQ(moved->owner, copied->owner);
+        EXPECT_EQ(moved->type, copied->type);
+    }
+}
+
 class FolderListingTest : public testing::FakeNasTest, public ::testing::Test {};
 
 TEST_F(FolderListingTest, SendsOneListRequestAndHandsOnTheReply) {
