@@ -2,10 +2,10 @@
 """The Photos screen against the fake NAS's library of 10,000 items, over HTTPS with a pinned
 certificate.
 
-1. A screenful: the time from opening Photos in the real window until the thumbnails of the first
-   72 items are all shown, beside the same requests sent directly (the page, the count, the album
-   list, then the 72 thumbnails with at most 8 at once on kept connections). Target: ratio at
-   most 1.5.
+1. A screenful: the time from opening Photos in the real window until every tile of the first
+   page (72 items) that is on the screen shows its thumbnail, beside the same requests sent
+   directly (the page, the count, the album list, then those thumbnails with at most 8 at once
+   on kept connections). Target: ratio at most 1.5.
 2. Memory: the web process's PSS after scrolling through all 10,000 items beside its PSS after
    the first page. Target: ratio at most 1.5.
 
@@ -40,7 +40,7 @@ TARGET = 1.5
 ACCOUNT, PASSWORD = "archive", "archive-password"
 LIBRARY = 10_000
 FIRST_ID = 100_001  # the archive's newest item; ids run on with age
-SCREENFUL = 72
+PAGE = 72  # the screen's first page; the window has room for most of it
 ITEM_DETAILS = '["thumbnail","resolution","orientation","video_convert","video_meta"]'
 
 
@@ -107,11 +107,12 @@ class DirectClient:
         data = json.loads(body)["data"]
         self.sid, self.token = data["sid"], data.get("synotoken")
 
-    def screenful(self):
-        """The requests the screen makes before its first 72 thumbnails are in; seconds."""
+    def screenful(self, thumbnails):
+        """The requests the screen makes before the thumbnails of its first `thumbnails` items
+        are in; seconds."""
         begun = time.perf_counter()
         _, body = self.request("POST", {"api": "SYNO.Foto.Browse.Item", "version": "1",
-                                        "method": "list", "offset": "0", "limit": "72",
+                                        "method": "list", "offset": "0", "limit": str(PAGE),
                                         "sort_by": "takentime", "sort_direction": "desc",
                                         "additional": ITEM_DETAILS})
         items = json.loads(body)["data"]["list"]
@@ -128,7 +129,7 @@ class DirectClient:
                 raise RuntimeError("a thumbnail did not arrive")
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=8) as workers:
-            list(workers.map(thumbnail, items[:SCREENFUL]))
+            list(workers.map(thumbnail, items[:thumbnails]))
         return time.perf_counter() - begun
 
 
@@ -139,17 +140,30 @@ window.orvane.invoke('secure_save', {userUid: 'local-desktop', key: 'nas_connect
   .then(() => done(true), (error) => done(String(error)));
 """
 
-# Opens Photos and notes when every tile of the first 72 items shows its picture. The clock is
-# the page's own, read on every frame, so no polling from outside adds to it.
+# Opens Photos and notes when every tile of the first page that is on the screen (as many of the
+# first 72 items as the window has room for) shows its picture; answers the time and the number
+# of those tiles. The clock is the page's own, read on every frame, so no polling from outside
+# adds to it.
 OPEN_PHOTOS = """
-const [ids, done] = [arguments[0], arguments[arguments.length - 1]];
+const [firstPage, done] = [arguments[0], arguments[arguments.length - 1]];
+const wanted = new Set(firstPage.map(String));
+let ids = null;
 const shown = () => ids.every((id) => {
   const picture = document.querySelector(`[data-photo-id="${id}"] img`);
   return picture && picture.complete && picture.naturalWidth > 0;
 });
 const begun = performance.now();
 document.querySelector('button[title="Photos"]').click();
-const check = () => shown() ? done(performance.now() - begun) : requestAnimationFrame(check);
+const check = () => {
+  if (ids === null) {
+    const tiles = [...document.querySelectorAll('[data-photo-id]')]
+      .map((tile) => tile.getAttribute('data-photo-id'))
+      .filter((id) => wanted.has(id));
+    if (tiles.length > 0) ids = tiles;
+  }
+  if (ids !== null && shown()) done([performance.now() - begun, ids.length]);
+  else requestAnimationFrame(check);
+};
 requestAnimationFrame(check);
 """
 
@@ -196,8 +210,8 @@ def one_round(driver_url, scratch, program, nas, settle, measure_memory):
         window.wait_for("""return document.querySelector('button[title="Photos"]') !== null &&
                            document.querySelector('.nas-loading') === null &&
                            document.body.innerText.includes('Archive');""", timeout=60)
-        ids = list(range(FIRST_ID, FIRST_ID + SCREENFUL))
-        shown_ms = window.run_async(OPEN_PHOTOS, ids)
+        ids = list(range(FIRST_ID, FIRST_ID + PAGE))
+        shown_ms, on_screen = window.run_async(OPEN_PHOTOS, ids)
         memory = None
         if measure_memory:
             time.sleep(settle)
@@ -210,7 +224,7 @@ def one_round(driver_url, scratch, program, nas, settle, measure_memory):
             scrolled_s = time.time() - begun
             time.sleep(settle)
             memory = (first_page, web_process_pss(home), scrolled_s)
-        return shown_ms / 1000, memory
+        return shown_ms / 1000, on_screen, memory
     finally:
         window.close()
 
@@ -241,15 +255,15 @@ def main():
 
         window_times, direct_times, memory = [], [], None
         for round_number in range(options.rounds):
-            shown, measured = one_round(driver_url, scratch, program, nas, options.settle,
+            shown, on_screen, measured = one_round(driver_url, scratch, program, nas, options.settle,
                                         measure_memory=round_number == 0)
             memory = memory or measured
             direct = DirectClient(nas["https"])
             direct.login()
-            sent = direct.screenful()
+            sent = direct.screenful(on_screen)
             window_times.append(shown)
             direct_times.append(sent)
-            print(f"round {round_number + 1}: first {SCREENFUL} thumbnails shown in "
+            print(f"round {round_number + 1}: the {on_screen} thumbnails on the screen shown in "
                   f"{shown * 1000:7.1f} ms, sent directly in {sent * 1000:7.1f} ms", flush=True)
 
         window_median = statistics.median(window_times)
@@ -260,7 +274,7 @@ def main():
         print()
         print(f"{'median of ' + str(options.rounds) + ' rounds':<40}{'window':>10}"
               f"{'direct':>10}{'ratio':>9}")
-        print(f"{'first 72 thumbnails (ms)':<40}{window_median * 1000:>10.1f}"
+        print(f"{'first screenful of thumbnails (ms)':<40}{window_median * 1000:>10.1f}"
               f"{direct_median * 1000:>10.1f}{speed_ratio:>9.2f}")
         print(f"{'web process PSS (MiB)':<40}{'first page':>10}{'10,000':>10}{'ratio':>9}")
         print(f"{'':<40}{first_page:>10.1f}{scrolled:>10.1f}{memory_ratio:>9.2f}")

@@ -39,6 +39,11 @@ constexpr int max_redirects = 5;
 // Handles kept for reuse; more are made when more requests run at once.
 constexpr std::size_t max_spare_handles = 8;
 
+// Open connections kept for reuse. curl's own bound is four per request still running, so when
+// a burst (eight thumbnails at once) thins out to one request, connections the next burst needs
+// are closed, and each is then made again with a full handshake.
+constexpr long max_kept_connections = 16;
+
 // Bounds of a reply's head, checked as it arrives; a head past them fails as too large, the
 // same as a body past its cap. curl itself refuses a single line longer
 // than its buffer (CURL_MAX_HTTP_HEADER), and reports that only as running out of memory.
@@ -302,6 +307,7 @@ HttpClient::Engine::Engine(const asio::any_io_executor& executor, HttpClientOpti
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &Engine::on_timer_change);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, max_kept_connections);
 }
 
 HttpClient::Engine::~Engine() {

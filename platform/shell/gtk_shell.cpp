@@ -179,6 +179,10 @@ class ShellCore : public std::enable_shared_from_this<ShellCore> {
         } else {
             context_ = webkit_web_context_new();
         }
+        // The page is the program's own, from its own scheme, and never goes back to a page it
+        // left: a browser's cache of resources no longer shown only costs memory. A browser keeps
+        // hundreds of megabytes of them, the decoded pictures of every thumbnail scrolled past.
+        webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         const auto scheme = std::string(app_scheme);
         auto* security = webkit_web_context_get_security_manager(context_);
         webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());

@@ -1,5 +1,5 @@
 import { ImageOff, LoaderCircle } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import type { PhotoSpace, ThumbnailSize } from "./photoTypes";
 import { currentThumbnailKey, queueThumbnail, thumbnailCache } from "./thumbnailService";
 
@@ -53,10 +53,18 @@ export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className
     };
   }, [key, cacheKey, space, id, size, passphrase]);
 
+  // A picture leaving the page lets go of its decoded pixels at once: a removed element keeps
+  // them until the script engine collects it, which a long scroll through the timeline outruns.
+  const picture = useRef<HTMLImageElement | null>(null);
+  const holdPicture = useCallback((element: HTMLImageElement | null) => {
+    if (element === null) picture.current?.removeAttribute("src");
+    picture.current = element;
+  }, []);
+
   const large = size === "xl";
   const classes = ["photos__thumb", className].filter(Boolean).join(" ");
   if (shown.kind === "picture") {
-    return <img className={classes} src={shown.source} alt={alt} draggable={false} />;
+    return <img ref={holdPicture} className={classes} src={shown.source} alt={alt} draggable={false} />;
   }
   if (shown.kind === "failed") {
     return (

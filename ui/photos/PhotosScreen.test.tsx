@@ -3,6 +3,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, test } from "vitest";
 import { mockInvoke, type InvokeMock } from "../frame/commands";
 import { makeNas, renderFrame } from "../frame/testing/renderFrame";
 import { PhotosScreen } from "./PhotosScreen";
+import { PhotoThumbnail } from "./PhotoThumbnail";
 import type { DsmPhotoEntry, PhotoDownloadStatus, PhotoListRequest, PhotoThumbnailRequest } from "./photoTypes";
 import { thumbnailCache } from "./thumbnailService";
 
@@ -127,6 +128,18 @@ describe("the Photos screen", () => {
     const tiles = screen.getAllByRole("button", { pressed: false }).filter((el) => el.dataset.photoId);
     expect(tiles.length).toBeLessThan(72);
     await waitFor(() => expect(fetched.thumbnails.length).toBe(tiles.length));
+  });
+
+  test("a thumbnail that leaves the page lets go of its picture at once", async () => {
+    mock = mockInvoke({ photo_get_thumbnail: async () => "data:image/jpeg;base64,/9j/" });
+    const { unmount } = renderFrame(<PhotoThumbnail id={7} cacheKey="7_1" space="personal" alt="IMG_7.JPG" />, {
+      connection: { activeNas: makeNas() },
+    });
+    const picture = await screen.findByRole("img", { name: "IMG_7.JPG" });
+    expect(picture).toHaveAttribute("src", "data:image/jpeg;base64,/9j/");
+    unmount();
+    // Not left for the script engine's collector, which a long scroll outruns.
+    expect(picture).not.toHaveAttribute("src");
   });
 
   test("switching to the shared space lists it and clears the selection", async () => {

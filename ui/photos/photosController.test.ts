@@ -189,6 +189,58 @@ describe("after deleting or removing items, Load more skips nothing", () => {
   });
 });
 
+describe("paging through a timeline of 10,000 items", () => {
+  // Items leave at a page far down the timeline: some of the last page shown, some earlier.
+  test.each<[string, number[]]>([
+    ["nothing removed", []],
+    ["delete", [4_970, 5_003, 5_040]],
+    ["remove from album", [1, 5_003, 5_040]],
+  ])("Load more reaches the last item, %s on the way, and skips none", async (how, gone) => {
+    const nas = nasListing(range(1, 10_000));
+    const album: PhotoAlbum = toPhotoAlbum({ id: 27, name: "Archive", item_count: 10_000 });
+    const requests: PhotoListRequest[] = [];
+    const backend = makeBackend({
+      // An album's listing carries its size; the timeline's comes from the count.
+      list: async (request) => {
+        requests.push(request);
+        const reply = await nas.list(request);
+        return request.album_id ? { ...reply, data: { ...reply.data, total: nas.listing.length } } : reply;
+      },
+      count: async () => ({ success: true, data: { count: nas.listing.length } }),
+      deleteItems: async ({ ids: leaving }) => {
+        nas.remove(leaving);
+        return { success: true };
+      },
+      removeFromAlbum: async ({ item_ids }) => {
+        nas.remove(item_ids);
+        return { success: true };
+      },
+      listAlbums: async () => ({ success: true, data: { list: [] } }),
+    });
+    const screen = makeScreen(backend);
+    const inAlbum = how === "remove from album";
+    if (inAlbum) screen.dispatch({ type: "album-opened", album });
+    await screen.controller.loadFirstPage({ space: "personal", album: inAlbum ? album : null, term: "" });
+    while (screen.state().hasMore) {
+      if (gone.length > 0 && screen.state().items.length === 5_040) {
+        if (inAlbum) {
+          for (const id of gone) screen.dispatch({ type: "selection-toggled", id });
+          await screen.controller.removeFromAlbum();
+        } else {
+          await screen.controller.deletePhotos(gone);
+        }
+        expect(screen.state().nextOffset).toBe(5_040 - gone.length);
+      }
+      await screen.controller.loadMore();
+    }
+    expect(ids(screen.state())).toEqual(range(1, 10_000).filter((id) => !gone.includes(id)));
+    expect(screen.state().total).toBe(10_000 - gone.length);
+    // 139 pages, the last a short one, and never a request past the end.
+    expect(requests).toHaveLength(139);
+    expect(requests.at(-1)?.offset).toBe(138 * 72 - gone.length);
+  });
+});
+
 describe("sharing", () => {
   const address = "https://nas.example:5001/webapi/entry.cgi?api=SYNO.Foto.Download&unit_id=%5B3%5D&_sid=SECRET";
 

@@ -4,6 +4,8 @@
 #include "connection/login/dsm_login.hpp"
 #include "tests/support/fake_nas.hpp"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -165,6 +167,31 @@ TEST_P(DsmRequests, RequestsOfOneSessionShareOneConnection) {
     for (const auto& request : dsm->requests())
         connections.insert(request.connection_id);
     EXPECT_EQ(connections.size(), 1u);
+}
+
+// Eight requests at once (the thumbnails of a screen), a lone one between the bursts: the
+// connections of the first burst serve every later one.
+TEST_P(DsmRequests, BurstsOfRequestsKeepTheirConnectionsForTheNextBurst) {
+    auto session = session_for(GetParam());
+    for (int count : {8, 1, 8, 1, 8}) {
+        int answered = 0;
+        for (int i = 0; i < count; ++i)
+            boost::asio::co_spawn(
+                io,
+                [](const NasSession& s, int& done) -> boost::asio::awaitable<void> {
+                    if (co_await dsm_get(s, "entry.cgi", info_params()))
+                        ++done;
+                }(session, answered),
+                boost::asio::detached);
+        io.restart();
+        io.run();
+        ASSERT_EQ(answered, count);
+    }
+    std::set<std::uint64_t> connections;
+    for (const auto& request : dsm->requests())
+        connections.insert(request.connection_id);
+    EXPECT_EQ(dsm->requests().size(), 26u);
+    EXPECT_LE(connections.size(), 8u);
 }
 
 TEST_P(DsmRequests, AnUnusableHostIsABuilderErrorAndNothingIsSent) {

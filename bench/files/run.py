@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""The File Station screen against the fake NAS's folder of 10,000 entries, over HTTPS with a
+pinned certificate.
+
+The time from opening the folder in the real window until its last page is shown (the status
+bar counts all 10,000 items and nothing is left to read), beside the same pages asked for
+directly, one after another on one kept connection, as the screen asks for them. Target: ratio
+at most 1.5.
+
+Runs in a network namespace of its own with only loopback up, under an Xvfb display of its own,
+with WebKitWebDriver starting the program with fresh user folders; medians of the rounds are
+reported.
+
+    bench/files/run.py [--rounds N] [--build-dir DIR]
+"""
+
+import argparse
+import http.client
+import json
+import os
+import shutil
+import ssl
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import window_bench as wb  # noqa: E402
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+TARGET = 1.5
+ACCOUNT, PASSWORD = "admin", "admin-pass"
+FOLDER = "/big/many"
+ENTRIES = 10_000
+PAGE = 200  # what file_list answers when the screen names no limit
+DETAILS = '["size","time","type","perm","owner"]'
+
+
+def parse_args():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--build-dir", default=os.environ.get("ORVANE_BUILD_DIR", "build"))
+    return parser.parse_args()
+
+
+def start_nas(build, scratch):
+    """The fake with its own file tree and accounts (no scenario)."""
+    server = os.path.join(build, "tests", "fake_dsm", "fake_dsm_server")
+    ports = os.path.join(scratch, "nas.json")
+    with open(ports, "w") as out:
+        process = subprocess.Popen([server, "--bind", "127.0.0.1"], stdout=out,
+                                   stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        with open(ports) as text:
+            line = text.readline()
+        if line.strip():
+            return process, json.loads(line)
+        time.sleep(0.1)
+    raise RuntimeError("the fake NAS did not start")
+
+
+class DirectClient:
+    """The NAS's API spoken straight from here over one kept connection."""
+
+    def __init__(self, port):
+        context = ssl.create_default_context()
+        context.check_hostname = False
+        context.verify_mode = ssl.CERT_NONE
+        self.connection = http.client.HTTPSConnection("127.0.0.1", port, context=context,
+                                                      timeout=30)
+        self.sid = None
+
+    def get(self, params):
+        if self.sid:
+            params = dict(params, _sid=self.sid)
+        self.connection.request("GET", "/webapi/entry.cgi?" + urllib.parse.urlencode(params))
+        reply = self.connection.getresponse()
+        return reply.status, reply.read()
+
+    def login(self):
+        _, body = self.get({"api": "SYNO.API.Auth", "version": "7", "method": "login",
+                            "account": ACCOUNT, "passwd": PASSWORD, "session": "FileStation",
+                            "format": "sid"})
+        self.sid = json.loads(body)["data"]["sid"]
+
+    def folder(self):
+        """Every page of the folder, one after another; seconds."""
+        begun = time.perf_counter()
+        seen = 0
+        while seen < ENTRIES:
+            status, body = self.get({"api": "SYNO.FileStation.List", "version": "2",
+                                     "method": "list", "folder_path": FOLDER,
+                                     "offset": str(seen), "limit": str(PAGE), "sort_by": "name",
+                                     "sort_direction": "asc", "additional": DETAILS})
+            files = json.loads(body)["data"]["files"] if status == 200 else []
+            if not files:
+                raise RuntimeError("a page of the folder did not arrive")
+            seen += len(files)
+        return time.perf_counter() - begun
+
+
+SAVE_SERVER = """
+const [record, done] = [arguments[0], arguments[arguments.length - 1]];
+window.orvane.invoke('secure_save', {userUid: 'local-desktop', key: 'nas_connections',
+                                     data: JSON.stringify([record])})
+  .then(() => done(true), (error) => done(String(error)));
+"""
+
+OPEN_ROW = """
+const row = document.querySelector(`.filestation__item[aria-label="${arguments[0]}"]`);
+if (row) row.click();
+return Boolean(row);
+"""
+
+SHOWN = """
+const [path, pattern] = arguments;
+const status = document.querySelector('[aria-label="Folder status"]')?.textContent ?? '';
+return document.querySelector('.filestation__statusbar-path')?.textContent === path &&
+       new RegExp(pattern).test(status);
+"""
+
+# Opens the folder and notes when the status bar counts every entry with none left to read.
+# The clock is the page's own, read on every frame, so no polling from outside adds to it.
+OPEN_FOLDER = """
+const [name, path, count, done] = arguments;
+const shown = () =>
+  document.querySelector('.filestation__statusbar-path')?.textContent === path &&
+  (document.querySelector('[aria-label="Folder status"]')?.textContent ?? '')
+    .startsWith(`${count} items`);
+const begun = performance.now();
+document.querySelector(`.filestation__item[aria-label="${name}"]`).click();
+const check = () => shown() ? done(performance.now() - begun) : requestAnimationFrame(check);
+requestAnimationFrame(check);
+"""
+
+
+def one_round(driver_url, scratch, program, nas):
+    script, home = wb.launcher(scratch, "files", [program])
+    record = {"id": "nas-1760000000000", "name": "Cellar", "host": "127.0.0.1",
+              "port": nas["https"], "protocol": "https", "username": ACCOUNT,
+              "password": PASSWORD, "cert_fingerprint": nas["fingerprint"], "model": "DS220+",
+              "dsm_version": None, "serial": None, "status": "offline", "is_admin": True,
+              "updatedAt": "2026-01-01T00:00:00.000Z"}
+    first = wb.Window(driver_url, script, ["--automation"])
+    try:
+        first.wait_for("return document.querySelector('#root')?.childElementCount > 0")
+        saved = first.run_async(SAVE_SERVER, record)
+        if saved is not True:
+            raise RuntimeError(f"secure_save: {saved}")
+    finally:
+        first.close()
+
+    script, home = wb.launcher(scratch, "files", [program], home=home)
+    window = wb.Window(driver_url, script, ["--automation"])
+    try:
+        window.set_size(1600, 1000)
+        window.wait_for("""const card = document.querySelector('[role="button"][aria-label="Cellar"]');
+                           if (card) card.click(); return Boolean(card);""")
+        window.wait_for("""return document.querySelector('button[title="File Station"]') !== null &&
+                           document.querySelector('.nas-loading') === null &&
+                           document.body.innerText.includes('Cellar');""", timeout=60)
+        window.run("document.querySelector('button[title=\"File Station\"]').click();")
+        window.wait_for(OPEN_ROW, "big")
+        window.wait_for(SHOWN, "/big", r"^\d+ items")
+        window.wait_for("return document.querySelector('.filestation__item[aria-label=\"many\"]') !== null")
+        return window.run_async(OPEN_FOLDER, "many", FOLDER, ENTRIES) / 1000
+    finally:
+        window.close()
+
+
+def main():
+    options = parse_args()
+    build = options.build_dir if os.path.isabs(options.build_dir) \
+        else os.path.join(REPO, options.build_dir)
+    program = wb.first_existing([os.path.join(build, "app", "orvane"),
+                                 os.path.join(build, "orvane"),
+                                 os.path.join(build, "core", "orvane")])
+    for path in (program, os.path.join(build, "tests", "fake_dsm", "fake_dsm_server")):
+        if not os.path.exists(path):
+            sys.exit(f"{path} is missing: run scripts/build.sh first")
+    wb.reexec_isolated(__file__)
+
+    scratch = tempfile.mkdtemp(prefix="orvane-files-bench-")
+    processes = []
+    try:
+        nas_process, nas = start_nas(build, scratch)
+        processes.append(nas_process)
+        xvfb, display = wb.start_xvfb(scratch)
+        processes.append(xvfb)
+        os.environ["DISPLAY"] = display
+        os.environ.pop("WAYLAND_DISPLAY", None)
+        driver, driver_url = wb.start_driver()
+        processes.append(driver)
+
+        window_times, direct_times = [], []
+        for round_number in range(options.rounds):
+            shown = one_round(driver_url, scratch, program, nas)
+            direct = DirectClient(nas["https"])
+            direct.login()
+            sent = direct.folder()
+            window_times.append(shown)
+            direct_times.append(sent)
+            print(f"round {round_number + 1}: {ENTRIES} entries shown in {shown * 1000:7.1f} ms, "
+                  f"their pages asked for directly in {sent * 1000:7.1f} ms", flush=True)
+
+        window_median = statistics.median(window_times)
+        direct_median = statistics.median(direct_times)
+        ratio = window_median / direct_median
+        print()
+        print(f"{'median of ' + str(options.rounds) + ' rounds':<40}{'window':>10}"
+              f"{'direct':>10}{'ratio':>9}")
+        print(f"{'folder of 10,000 read to its end (ms)':<40}{window_median * 1000:>10.1f}"
+              f"{direct_median * 1000:>10.1f}{ratio:>9.2f}")
+        verdict = "within" if ratio <= TARGET else "NOT within"
+        print(f"target: ratio at most {TARGET}: {verdict}")
+    finally:
+        wb.stop_all(processes)
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
