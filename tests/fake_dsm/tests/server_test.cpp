@@ -160,14 +160,15 @@ TEST_F(ServerTest, LocalFileInTheTreeIsDownloadedWholeOrByRange) {
     start(std::move(scenario));
     auto session = login("admin", "admin-pass");
     auto download = [&](const std::string& path, std::vector<std::string> headers = {}) {
-        auto sid = session["data"]["sid"].get<std::string>();
+        const auto& data = session.at("data");
+        headers.push_back("X-SYNO-TOKEN: " + data.at("synotoken").get<std::string>());
         return client.get(dsm->http_url() + "/webapi/entry.cgi?" +
                               form({{"api", "SYNO.FileStation.Download"},
                                     {"version", "2"},
                                     {"method", "download"},
                                     {"mode", "download"},
                                     {"path", path},
-                                    {"_sid", sid}}),
+                                    {"_sid", data.at("sid").get<std::string>()}}),
                           headers);
     };
 
