@@ -209,11 +209,7 @@ if (tab) tab.click();
 return Boolean(tab);
 """
 
-CLICK_TRACK = """
-const row = document.querySelector('[aria-label="Test Tone by Bench"]');
-if (row) row.click();
-return Boolean(row);
-"""
+SHOWS_TRACK = "return document.querySelector('[aria-label=\"Test Tone by Bench\"]') !== null;"
 
 TRACK_PLAYS = """
 const audio = document.querySelector('.mini-player audio');
@@ -224,7 +220,11 @@ return Boolean(audio && !audio.paused && audio.currentTime > 1);
 def play_track(window):
     window.run(PLAY_TRACK, TRACK, "nas-1760000000000")
     window.wait_for(CLICK_MUSIC_TAB, timeout=30, interval=0.2)
-    window.wait_for(CLICK_TRACK, timeout=30, interval=0.2)
+    window.wait_for(SHOWS_TRACK, timeout=30, interval=0.2)
+    # A click through the driver, as a user's: the web view lets only those start sound.
+    found = wb.webdriver(f"{window.url}/element", "POST",
+                         {"using": "css selector", "value": '[aria-label="Test Tone by Bench"]'})
+    wb.webdriver(f"{window.url}/element/{next(iter(found.values()))}/click", "POST", {})
     window.wait_for(TRACK_PLAYS, timeout=60, interval=0.2)
 
 
