@@ -8,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import {
+  apiOf,
   logInToSavedNas,
   makeTestMedia,
   screenText,
@@ -179,7 +180,7 @@ describe('the Media screen', () => {
     await scanShare('video');
     const row = await $('section.media-row[aria-label="Movies"]');
     await row.waitForExist(ui);
-    await program.browser.waitUntil(async () => (await row.$$('button.media-card')).length === 2, ui);
+    await program.browser.waitUntil(async () => (await row.$$('button.media-card').length) === 2, ui);
     const shown = await screenText(program);
     expect(shown).toContain('Recently Added');
     expect(shown).toContain('Test Pattern');
@@ -217,6 +218,9 @@ describe('the Media screen', () => {
     // The in-page player feeds the element through Media Source Extensions: no address of its own.
     expect(await overlay.$('.media__player-badge').getText()).toBe('MPEGTS');
     expect((await elementState(video))!.source).toMatch(/^blob:/);
+    // It fetched the stream through the proxy, which asked the NAS for the file.
+    const downloads = (await nas.requests()).filter((request) => apiOf(request) === 'SYNO.FileStation.Download');
+    expect(downloads.map((request) => request.query?.path)).toContain(`/video/Movies/${tsName}`);
     await screenshot('media-player-ts');
 
     await seek(video, 5);
