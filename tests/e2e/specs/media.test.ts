@@ -123,6 +123,12 @@ describe('the Media screen', () => {
     await program.screenshot(name);
   }
 
+  // Text as the page holds it: the overlay fades in, and the driver reads no text while it is
+  // still transparent.
+  async function textOf(selector: string): Promise<string | undefined> {
+    return program.browser.execute((wanted: string) => document.querySelector(wanted)?.textContent ?? undefined, selector);
+  }
+
   async function proxyPort(): Promise<number> {
     return program.invoke<number>('get_proxy_port');
   }
@@ -166,6 +172,8 @@ describe('the Media screen', () => {
   afterEach(async (context) => {
     if (context.task.result?.state === 'fail') {
       await program.screenshot(`media-failed-${context.task.name.replace(/\W+/g, '-').slice(0, 40)}`);
+      // A player left open would cover the page for the steps that follow.
+      await program.browser.execute(() => document.querySelector<HTMLElement>('.media__player-close')?.click());
     }
   });
 
@@ -194,7 +202,7 @@ describe('the Media screen', () => {
     await click(`section.media-row[aria-label="Movies"] button.media-card[title="${mp4Name}"]`);
     const overlay = await $(`[role="dialog"][aria-label="Playing Test Pattern"]`);
     await overlay.waitForExist(ui);
-    expect(await overlay.$('.media__player-badge').getText()).toBe('MP4');
+    expect(await textOf('.media__player-badge')).toBe('MP4');
     const video = '.media__player-video';
     await advances(video, 'the MP4');
     const state = await elementState(video);
@@ -216,7 +224,7 @@ describe('the Media screen', () => {
     const video = '.media__player-video';
     await advances(video, 'the TS');
     // The in-page player feeds the element through Media Source Extensions: no address of its own.
-    expect(await overlay.$('.media__player-badge').getText()).toBe('MPEGTS');
+    expect(await textOf('.media__player-badge')).toBe('MPEGTS');
     expect((await elementState(video))!.source).toMatch(/^blob:/);
     // It fetched the stream through the proxy, which asked the NAS for the file.
     const downloads = (await nas.requests()).filter((request) => apiOf(request) === 'SYNO.FileStation.Download');
@@ -243,7 +251,7 @@ describe('the Media screen', () => {
     const audio = '.mini-player audio';
     await $('.mini-player--playing').waitForExist(ui);
     await advances(audio, 'the track');
-    expect(await program.browser.execute(() => document.querySelector('.mini-player__title')?.textContent)).toBe('Middle C');
+    expect(await textOf('.mini-player__title')).toBe('Middle C');
     await screenshot('media-mini-player');
 
     await goTo('File Station');
