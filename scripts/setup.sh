@@ -10,6 +10,8 @@ packages=(
   libjpeg-dev zlib1g-dev
   xvfb xauth webkit2gtk-driver openbox iproute2 python3 python3-cryptography
   ffmpeg clang-16 libfuzzer-16-dev
+  # The web view plays media through GStreamer: MP4 and MPEG-TS demuxing, H.264, AAC and MP3.
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   nodejs npm
 )
 missing=()

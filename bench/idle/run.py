@@ -10,6 +10,8 @@ settling time, as a share of one core:
    refresh included);
 3. Dashboard, minimised: the same after the title bar's Minimize button;
 4. bare window: a WebKitGTK window showing a static page, the floor any web view costs;
+5. music playing: logged in as for the Dashboard, with a track (an MP3 made by ffmpeg, served
+   by the fake NAS) playing in the mini player through the media proxy, for comparison;
 and, for reference, the first screen with the desktop's animations turned off (the page then
 sees reduced motion). Targets: first screen and Dashboard at most 10 % of one core, minimised at
 most 1 %. Ratios are to the bare window.
@@ -42,7 +44,7 @@ SCENARIO = os.path.join(REPO, "tests", "fake_dsm", "demo_scenario.json")
 TICKS = os.sysconf("SC_CLK_TCK")
 
 CASES = ("first screen", "first screen, reduced motion", "Dashboard", "Dashboard, minimised",
-         "bare window")
+         "music playing", "bare window")
 # Share of one core, in per cent; cases without a target are for comparison.
 TARGETS = {"first screen": 10.0, "Dashboard": 10.0, "Dashboard, minimised": 1.0}
 
@@ -68,11 +70,11 @@ def parse_args():
     return parser.parse_args()
 
 
-def start_nas(build, scratch):
+def start_nas(build, scratch, scenario=SCENARIO):
     server = os.path.join(build, "tests", "fake_dsm", "fake_dsm_server")
     ports = os.path.join(scratch, "nas.json")
     with open(ports, "w") as out:
-        process = subprocess.Popen([server, "--scenario", SCENARIO, "--bind", "127.0.0.1",
+        process = subprocess.Popen([server, "--scenario", scenario, "--bind", "127.0.0.1",
                                     "--only", "http"], stdout=out, stderr=subprocess.DEVNULL)
     for _ in range(100):
         with open(ports) as text:
@@ -168,11 +170,69 @@ def logged_in_home(driver_url, scratch, program, nas):
     return home
 
 
+# The music case: the demo NAS with a real track in its music share, and libraries stored as a
+# scan leaves them, so that one click on the track's row starts it.
+TRACK = {"id": "audio-/music/Bench - Test Tone.mp3", "path": "/music/Bench - Test Tone.mp3",
+         "name": "Bench - Test Tone.mp3", "title": "Test Tone", "artist": "Bench",
+         "album": "music", "ext": "mp3", "size": 0, "mtime": 0, "folder": "/music"}
+
+
+def scenario_with_track(scratch):
+    """The demo scenario with a 10-minute MP3 tone added to its music share."""
+    track = os.path.join(scratch, "tone.mp3")
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                    "sine=frequency=523:sample_rate=44100", "-t", "600", "-c:a", "libmp3lame",
+                    "-b:a", "64k", track], check=True)
+    with open(SCENARIO) as text:
+        scenario = json.load(text)
+    music = next(share for share in scenario["files"]["shares"] if share["name"] == "music")
+    music["children"].append({"name": TRACK["name"], "local_file": track})
+    path = os.path.join(scratch, "scenario.json")
+    with open(path, "w") as out:
+        json.dump(scenario, out)
+    return path
+
+
+PLAY_TRACK = """
+const [track, nasId] = arguments;
+localStorage.setItem('orvane_media_library_' + nasId,
+                     JSON.stringify({folders: ['/video'], items: [], lastScan: 1}));
+localStorage.setItem('orvane_audio_library_' + nasId,
+                     JSON.stringify({tracks: [track], folders: ['/music'], lastScan: 1}));
+document.querySelector('button[title="Media"]').click();
+return true;
+"""
+
+CLICK_MUSIC_TAB = """
+const tab = [...document.querySelectorAll('button[role="tab"]')].find(b => b.textContent.includes('Music'));
+if (tab) tab.click();
+return Boolean(tab);
+"""
+
+SHOWS_TRACK = "return document.querySelector('[aria-label=\"Test Tone by Bench\"]') !== null;"
+
+TRACK_PLAYS = """
+const audio = document.querySelector('.mini-player audio');
+return Boolean(audio && !audio.paused && audio.currentTime > 1);
+"""
+
+
+def play_track(window):
+    window.run(PLAY_TRACK, TRACK, "nas-1760000000000")
+    window.wait_for(CLICK_MUSIC_TAB, timeout=30, interval=0.2)
+    window.wait_for(SHOWS_TRACK, timeout=30, interval=0.2)
+    # A click through the driver, as a user's: the web view lets only those start sound.
+    found = wb.webdriver(f"{window.url}/element", "POST",
+                         {"using": "css selector", "value": '[aria-label="Test Tone by Bench"]'})
+    wb.webdriver(f"{window.url}/element/{next(iter(found.values()))}/click", "POST", {})
+    window.wait_for(TRACK_PLAYS, timeout=60, interval=0.2)
+
+
 def one_case(case, driver_url, scratch, program, bare, page_dir, nas, options):
     """Starts the case's window, brings it to its screen, settles and measures."""
     if case == "bare window":
         script, home = wb.launcher(scratch, "bare", [bare, page_dir])
-    elif case.startswith("Dashboard"):
+    elif case.startswith("Dashboard") or case == "music playing":
         home = logged_in_home(driver_url, scratch, program, nas)
         script, home = wb.launcher(scratch, "dashboard", [program], home=home)
     else:
@@ -186,6 +246,10 @@ def one_case(case, driver_url, scratch, program, bare, page_dir, nas, options):
         elif case.startswith("Dashboard"):
             window.wait_for(OPEN_SERVER, timeout=60)
             window.wait_for(SHOWS_DASHBOARD, timeout=60)
+        elif case == "music playing":
+            window.wait_for(OPEN_SERVER, timeout=60)
+            window.wait_for(SHOWS_DASHBOARD, timeout=60)
+            play_track(window)
         else:
             window.wait_for(SHOWS_EMPTY_STATE)
         time.sleep(options.settle)
@@ -228,7 +292,8 @@ def main():
         out.write(STATIC_PAGE)
     processes = []
     try:
-        nas_process, nas = start_nas(build, scratch)
+        nas_process, nas = start_nas(build, scratch, scenario_with_track(scratch)
+                                     if "music playing" in cases else SCENARIO)
         processes.append(nas_process)
         xvfb, display = wb.start_xvfb(scratch)
         processes.append(xvfb)

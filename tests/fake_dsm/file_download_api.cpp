@@ -59,6 +59,7 @@ ApiAnswer download(ApiCall& call) {
     if (paths->size() == 1 && !first->isdir) {
         reply.content_type = "application/octet-stream";
         reply.body = tree.content_of(*first);
+        reply.byte_ranges = true; // players seek in a file by asking for parts of it
         reply.headers.emplace_back("Content-Disposition",
                                    attachment(split_path(paths->front()).second));
         return reply;

@@ -2,6 +2,9 @@
 
 #include "tests/fake_dsm/json_members.hpp"
 
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <utility>
 
 namespace orvane::fake_dsm {
@@ -47,6 +50,19 @@ std::uint64_t fnv1a(std::string_view text) {
 std::int64_t whole_member(const json& object, const char* key, std::int64_t fallback) {
     auto it = object.find(key);
     return it != object.end() && it->is_number_integer() ? it->get<std::int64_t>() : fallback;
+}
+
+// The bytes of a file on this machine (real media for the players), or none when it cannot be
+// read.
+std::optional<std::string> local_file_bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (!file && !file.eof())
+        return std::nullopt;
+    return std::move(bytes).str();
 }
 
 std::string padded(std::uint64_t number, std::size_t width) {
@@ -112,6 +128,15 @@ FileTree FileTree::from_scenario(const Scenario& scenario) {
             if (auto content = record.find("content");
                 content != record.end() && content->is_string()) {
                 node.content = content->get<std::string>();
+                node.size = node.content->size();
+            } else if (auto local = record.find("local_file");
+                       local != record.end() && local->is_string()) {
+                node.content = local_file_bytes(local->get<std::string>());
+                if (!node.content) {
+                    // A test whose file the NAS lacks fails on its own; this says why.
+                    std::cerr << "fake_dsm: cannot read " << local->get<std::string>() << "\n";
+                    return;
+                }
                 node.size = node.content->size();
             } else {
                 node.size = static_cast<std::uint64_t>(

@@ -40,6 +40,8 @@ struct HttpReply {
     // Set in place of `body` for a generated file of that many bytes (generated_file.hpp),
     // which is sent piece by piece and answers byte ranges.
     std::optional<std::uint64_t> generated_size{};
+    // A file's bytes in `body`, of which a "Range" request gets the part it asks for.
+    bool byte_ranges = false;
 };
 
 HttpReply html_reply(unsigned status, std::string body);

@@ -255,6 +255,29 @@ std::optional<ByteRange> parse_range(std::string_view text, std::uint64_t size) 
     return ByteRange{*first, last ? std::min(*last, size - 1) : size - 1};
 }
 
+// A file's reply cut to the range the request asks for (206), or refused as unsatisfiable (416);
+// a request without one gets the whole file, told that ranges may be asked.
+HttpReply ranged(HttpReply reply, const http::request<http::string_body>& message) {
+    auto size = static_cast<std::uint64_t>(reply.body.size());
+    reply.headers.emplace_back("Accept-Ranges", "bytes");
+    auto asked = message.find(http::field::range);
+    if (asked == message.end() || reply.status != 200)
+        return reply;
+    auto range = parse_range(asked->value(), size);
+    if (!range) {
+        reply.status = 416;
+        reply.body.clear();
+        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+        return reply;
+    }
+    reply.status = 206;
+    reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range->first) + "-" +
+                                                    std::to_string(range->last) + "/" +
+                                                    std::to_string(size));
+    reply.body = reply.body.substr(range->first, range->last - range->first + 1);
+    return reply;
+}
+
 // A generated file, or the asked range of it, written piece by piece at the reader's pace.
 template <class Stream>
 asio::awaitable<bool> send_generated(Stream& stream, FakeDsm::Impl& impl, const HttpReply& reply,
@@ -359,6 +382,8 @@ asio::awaitable<void> serve_requests(Stream& stream, FakeDsm::Impl& impl, Listen
         }
         HttpReply reply = fault ? replace_body(*fault, std::move(decision.reply), message.target())
                                 : std::move(decision.reply);
+        if (reply.byte_ranges && action == FaultAction::answer)
+            reply = ranged(std::move(reply), message);
         auto answer = to_message(reply, message.version(), message.keep_alive());
         if (reply.generated_size && action == FaultAction::answer) {
             if (!co_await send_generated(stream, impl, reply, message))

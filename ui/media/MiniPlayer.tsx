@@ -52,6 +52,7 @@ export function MiniPlayer() {
   const marked = useAudioStore((s) => (s.currentTrack ? s.currentTrack.id in s.bookmarks : false));
   const audioRef = useRef<HTMLAudioElement>(null);
   const skipTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const awaitingMark = useRef(false);
   const trackId = track?.id;
 
   const cancelSkip = () => {
@@ -68,6 +69,19 @@ export function MiniPlayer() {
     if (!audio || !loading) return;
     cancelSkip();
     let current = true;
+    const start = () => {
+      if (!current || !useAudioStore.getState().isPlaying) return;
+      startElement(audio).catch((reason: unknown) => console.warn("[Media] Autoplay error:", errorText(reason)));
+    };
+    // A bookmarked track jumps once its length is known and plays once it has landed: the web
+    // view's player can stall for good when a jump asked before the metadata meets the start.
+    const jumpToMark = () => {
+      awaitingMark.current = false;
+      const mark = useAudioStore.getState().getBookmark(loading.id);
+      if (!current || mark === undefined) return;
+      audio.addEventListener("seeked", start, { once: true });
+      audio.currentTime = mark;
+    };
     playbackAddress(loading.path)
       .then((address) => {
         if (!current) return;
@@ -75,12 +89,12 @@ export function MiniPlayer() {
         audio.volume = useAudioStore.getState().volume;
         const mark = useAudioStore.getState().getBookmark(loading.id);
         if (mark !== undefined && mark > 0) {
-          audio.currentTime = mark;
+          awaitingMark.current = true;
           useAudioStore.getState().setCurrentTime(mark);
+          audio.addEventListener("loadedmetadata", jumpToMark, { once: true });
+          return;
         }
-        if (useAudioStore.getState().isPlaying) {
-          startElement(audio).catch((reason: unknown) => console.warn("[Media] Autoplay error:", errorText(reason)));
-        }
+        start();
       })
       .catch((error: unknown) => {
         if (!current) return;
@@ -89,6 +103,9 @@ export function MiniPlayer() {
       });
     return () => {
       current = false;
+      awaitingMark.current = false;
+      audio.removeEventListener("loadedmetadata", jumpToMark);
+      audio.removeEventListener("seeked", start);
     };
   }, [trackId]);
 
@@ -114,7 +131,9 @@ export function MiniPlayer() {
   // A seek or a restart in the store moves the element.
   useEffect(() => {
     const audio = audioRef.current;
-    if (!audio || !audio.src || Math.abs(audio.currentTime - currentTime) <= 1.5) return;
+    // A bookmark waiting for the metadata is the jump already asked for.
+    if (!audio || !audio.src || awaitingMark.current) return;
+    if (Math.abs(audio.currentTime - currentTime) <= 1.5) return;
     audio.currentTime = currentTime;
     if (useAudioStore.getState().isPlaying && audio.ended) startElement(audio).catch(() => {});
   }, [currentTime]);

@@ -113,9 +113,16 @@ describe("music library and mini player", () => {
       useAudioStore.getState().reset();
       useAudioStore.getState().loadForNas("nas-a");
     });
+    const play = vi.mocked(HTMLMediaElement.prototype.play);
     act(() => useAudioStore.getState().playTrack(track, [track]));
     await waitFor(() => expect(useAudioStore.getState().currentTime).toBe(10));
+    // The element jumps once its metadata is known, and plays once it has landed there.
+    play.mockClear();
+    fireEvent(audio(), new Event("loadedmetadata"));
     expect(audio().currentTime).toBe(10);
+    expect(play).not.toHaveBeenCalled();
+    fireEvent(audio(), new Event("seeked"));
+    expect(play).toHaveBeenCalledTimes(1);
   });
 
   test.each([

@@ -10,3 +10,5 @@ export { FakeNas, apiOf, arrivals, logInThroughRack as logInToSavedNas, screenTe
 export type { LoggedRequest, SavedAccount } from './fake_nas.js';
 export { demoScenario, logInThroughRack, startDemoNas, startDemoNetwork } from './demo_nas.js';
 export type { DemoNas, DemoNetwork } from './demo_nas.js';
+export { makeTestMedia } from './test_media.js';
+export type { TestMedia } from './test_media.js';

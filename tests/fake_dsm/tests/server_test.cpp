@@ -137,6 +137,70 @@ TEST_F(ServerTest, ControlEndpointsSteerTheServer) {
     EXPECT_EQ(info["fingerprint"], dsm->certificate_fingerprint());
 }
 
+// A scenario file may put a real file of this machine into the tree (the players' tests need
+// media a decoder accepts); its download answers byte ranges as a player asks for them.
+TEST_F(ServerTest, LocalFileInTheTreeIsDownloadedWholeOrByRange) {
+    char folder_template[] = "/tmp/fake-dsm-local-XXXXXX";
+    ASSERT_NE(mkdtemp(folder_template), nullptr);
+    std::string local = std::string(folder_template) + "/clip.mp4";
+    const std::string bytes = std::string("0123456789", 10) + std::string(1, '\0') + "end";
+    {
+        std::FILE* file = std::fopen(local.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    auto scenario = default_scenario();
+    scenario.document = {{"files",
+                          {{"shares",
+                            {{{"name", "video"},
+                              {"children",
+                               {{{"name", "clip.mp4"}, {"local_file", local}},
+                                {{"name", "gone.mp4"}, {"local_file", local + ".none"}}}}}}}}}};
+    start(std::move(scenario));
+    auto session = login("admin", "admin-pass");
+    auto download = [&](const std::string& path, std::vector<std::string> headers = {}) {
+        const auto& data = session.at("data");
+        headers.push_back("X-SYNO-TOKEN: " + data.at("synotoken").get<std::string>());
+        return client.get(dsm->http_url() + "/webapi/entry.cgi?" +
+                              form({{"api", "SYNO.FileStation.Download"},
+                                    {"version", "2"},
+                                    {"method", "download"},
+                                    {"mode", "download"},
+                                    {"path", path},
+                                    {"_sid", data.at("sid").get<std::string>()}}),
+                          headers);
+    };
+
+    auto whole = download("/video/clip.mp4");
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.body, bytes);
+    EXPECT_EQ(whole.headers["accept-ranges"], "bytes");
+
+    struct Case {
+        std::string range;
+        long status;
+        std::string body;
+        std::string content_range;
+    };
+    for (const auto& [range, status, body, content_range] : {
+             Case{"bytes=2-5", 206, "2345", "bytes 2-5/14"},
+             Case{"bytes=10-", 206, std::string(1, '\0') + "end", "bytes 10-13/14"},
+             Case{"bytes=-3", 206, "end", "bytes 11-13/14"},
+             Case{"bytes=14-", 416, "", "bytes */14"},
+         }) {
+        auto part = download("/video/clip.mp4", {"Range: " + range});
+        EXPECT_EQ(part.status, status) << range;
+        EXPECT_EQ(part.body, body) << range;
+        EXPECT_EQ(part.headers["content-range"], content_range) << range;
+    }
+
+    // A file that could not be read is not in the tree, so the NAS says so in its envelope.
+    EXPECT_EQ(error_code(download("/video/gone.mp4").json()), 408);
+    std::remove(local.c_str());
+    rmdir(folder_template);
+}
+
 // The executable prints its ports as one JSON line and serves until it is killed.
 TEST(FakeDsmServer, PrintsItsPortsAndAnswersControlRequests) {
     std::array<int, 2> pipe_ends{};
