@@ -19,7 +19,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_future.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
@@ -138,7 +137,8 @@ int main() {
         return 1;
     }
     auto dsm = std::move(started).value();
-    asio::thread_pool pool{2};
+    // The program's own pool, which outlives every transfer, as it does in the program.
+    asio::any_io_executor pool = worker_executor();
     auto target = make_slot<std::optional<ProxyTarget>>();
     auto port = make_slot<std::uint16_t>(0);
     asio::co_spawn(pool, start_media_proxy(target, port), asio::use_future).get();

@@ -3,10 +3,10 @@
 // would send probes to a real one.
 
 #include "connection/discovery/discovery.hpp"
+#include "core/base/runtime.hpp"
 #include "platform/local_network.hpp"
 
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_future.hpp>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -47,8 +47,11 @@ TEST(LanDiscovery, FindsExactlyTheNasDevicesWithinTheTimeBound) {
         << "the permanent neighbour entry was not read";
     std::size_t probes = probe_targets(plan).size();
 
-    asio::thread_pool pool(4);
-    Result<DiscoveryResult> result = *asio::co_spawn(pool, scan(), asio::use_future).get();
+    // On the program's own pool, which outlives the probes' clients: a pool of the test's own,
+    // destroyed while the network thread still ends a probe called off at the time bound, would
+    // hand that probe a dead executor as the process exits.
+    Result<DiscoveryResult> result =
+        *asio::co_spawn(worker_executor(), scan(), asio::use_future).get();
     ASSERT_TRUE(result) << result.error();
     std::cout << nlohmann::ordered_json(*result).dump() << std::endl;
 
