@@ -28,7 +28,10 @@ export interface AnimatedDocument {
   animations: () => Animation[];
   /** The step the animation's element declares, or null when it may not step. */
   stepOf: (animation: Animation) => number | null;
-  /** Calls `listener` when a CSS animation starts; returns the unsubscribe. */
+  /**
+   * Calls `listener` when a CSS animation starts or the animations may have become endless again
+   * (reduced motion turned off); returns the unsubscribe.
+   */
   onAnimationStart: (listener: () => void) => () => void;
 }
 
@@ -47,7 +50,15 @@ export const liveDocument: AnimatedDocument = {
   },
   onAnimationStart: (listener) => {
     document.addEventListener("animationstart", listener, true);
-    return () => document.removeEventListener("animationstart", listener, true);
+    // An animation let go while reduced motion made it finite starts no new one when the
+    // preference is turned off again; it is found again from here.
+    const reduced =
+      typeof window.matchMedia === "function" ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
+    reduced?.addEventListener("change", listener);
+    return () => {
+      document.removeEventListener("animationstart", listener, true);
+      reduced?.removeEventListener("change", listener);
+    };
   },
 };
 
