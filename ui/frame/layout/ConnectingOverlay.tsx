@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { startVisibleInterval } from "../visibility/pageVisibility";
 import "./ConnectingOverlay.css";
 
 const dotSteps = ["", ".", "..", "..."];
@@ -14,11 +15,11 @@ export function ConnectingOverlay({ nasName }: { nasName?: string }) {
   const [step, setStep] = useState(0);
 
   useEffect(() => {
-    const timer = window.setInterval(
+    const dots = startVisibleInterval(
       () => setStep((s) => (s + 1) % dotSteps.length),
       dotCycleMs / dotSteps.length,
     );
-    return () => window.clearInterval(timer);
+    return dots.stop;
   }, []);
 
   return (
