@@ -102,12 +102,6 @@ class DirectClient:
         return time.perf_counter() - begun
 
 
-SAVE_SERVER = """
-const [record, done] = [arguments[0], arguments[arguments.length - 1]];
-window.orvane.invoke('secure_save', {userUid: 'local-desktop', key: 'nas_connections',
-                                     data: JSON.stringify([record])})
-  .then(() => done(true), (error) => done(String(error)));
-"""
 
 OPEN_ROW = """
 const row = document.querySelector(`.filestation__item[aria-label="${arguments[0]}"]`);
@@ -138,30 +132,11 @@ requestAnimationFrame(check);
 
 
 def one_round(driver_url, scratch, program, nas):
-    script, home = wb.launcher(scratch, "files", [program])
-    record = {"id": "nas-1760000000000", "name": "Cellar", "host": "127.0.0.1",
-              "port": nas["https"], "protocol": "https", "username": ACCOUNT,
-              "password": PASSWORD, "cert_fingerprint": nas["fingerprint"], "model": "DS220+",
-              "dsm_version": None, "serial": None, "status": "offline", "is_admin": True,
-              "updatedAt": "2026-01-01T00:00:00.000Z"}
-    first = wb.Window(driver_url, script, ["--automation"])
+    record = wb.server_record("Cellar", nas, "https", ACCOUNT, PASSWORD, "DS220+", True)
+    home = wb.home_with_server(driver_url, scratch, "files", program, record)
+    window = wb.connected_window(driver_url, scratch, "files", program, home, "Cellar",
+                                 "File Station")
     try:
-        first.wait_for("return document.querySelector('#root')?.childElementCount > 0")
-        saved = first.run_async(SAVE_SERVER, record)
-        if saved is not True:
-            raise RuntimeError(f"secure_save: {saved}")
-    finally:
-        first.close()
-
-    script, home = wb.launcher(scratch, "files", [program], home=home)
-    window = wb.Window(driver_url, script, ["--automation"])
-    try:
-        window.set_size(1600, 1000)
-        window.wait_for("""const card = document.querySelector('[role="button"][aria-label="Cellar"]');
-                           if (card) card.click(); return Boolean(card);""")
-        window.wait_for("""return document.querySelector('button[title="File Station"]') !== null &&
-                           document.querySelector('.nas-loading') === null &&
-                           document.body.innerText.includes('Cellar');""", timeout=60)
         window.run("document.querySelector('button[title=\"File Station\"]').click();")
         window.wait_for(OPEN_ROW, "big")
         window.wait_for(SHOWN, "/big", r"^\d+ items")
@@ -173,14 +148,7 @@ def one_round(driver_url, scratch, program, nas):
 
 def main():
     options = parse_args()
-    build = options.build_dir if os.path.isabs(options.build_dir) \
-        else os.path.join(REPO, options.build_dir)
-    program = wb.first_existing([os.path.join(build, "app", "orvane"),
-                                 os.path.join(build, "orvane"),
-                                 os.path.join(build, "core", "orvane")])
-    for path in (program, os.path.join(build, "tests", "fake_dsm", "fake_dsm_server")):
-        if not os.path.exists(path):
-            sys.exit(f"{path} is missing: run scripts/build.sh first")
+    build, program = wb.build_and_program(options.build_dir, REPO)
     wb.reexec_isolated(__file__)
 
     scratch = tempfile.mkdtemp(prefix="orvane-files-bench-")
@@ -188,12 +156,7 @@ def main():
     try:
         nas_process, nas = start_nas(build, scratch)
         processes.append(nas_process)
-        xvfb, display = wb.start_xvfb(scratch)
-        processes.append(xvfb)
-        os.environ["DISPLAY"] = display
-        os.environ.pop("WAYLAND_DISPLAY", None)
-        driver, driver_url = wb.start_driver()
-        processes.append(driver)
+        driver_url = wb.start_display_and_driver(scratch, processes)
 
         window_times, direct_times = [], []
         for round_number in range(options.rounds):

@@ -125,12 +125,6 @@ def reduced_motion(home):
         out.write("[Settings]\ngtk-enable-animations=0\n")
 
 
-SAVE_SERVER = """
-const [record, done] = [arguments[0], arguments[arguments.length - 1]];
-window.orvane.invoke('secure_save', {userUid: 'local-desktop', key: 'nas_connections',
-                                     data: JSON.stringify([record])})
-  .then(() => done(true), (error) => done(String(error)));
-"""
 
 SHOWS_EMPTY_STATE = "return document.querySelector('.app-layout__empty') !== null;"
 
@@ -153,21 +147,8 @@ HIDDEN = "return document.visibilityState === 'hidden';"
 
 def logged_in_home(driver_url, scratch, program, nas):
     """User folders whose store holds the demo NAS, as the Add Server dialog would leave them."""
-    script, home = wb.launcher(scratch, "dashboard", [program])
-    record = {"id": "nas-1760000000000", "name": "Atelier", "host": "127.0.0.1",
-              "port": nas["http"], "protocol": "http", "username": "demo",
-              "password": "demo-password", "model": "DS923+", "dsm_version": None,
-              "serial": None, "status": "offline", "is_admin": True,
-              "updatedAt": "2026-01-01T00:00:00.000Z"}
-    window = wb.Window(driver_url, script, ["--automation"])
-    try:
-        window.wait_for("return document.querySelector('#root')?.childElementCount > 0")
-        saved = window.run_async(SAVE_SERVER, record)
-        if saved is not True:
-            raise RuntimeError(f"secure_save: {saved}")
-    finally:
-        window.close()
-    return home
+    record = wb.server_record("Atelier", nas, "http", "demo", "demo-password", "DS923+", True)
+    return wb.home_with_server(driver_url, scratch, "dashboard", program, record)
 
 
 # The music case: the demo NAS with a real track in its music share, and libraries stored as a

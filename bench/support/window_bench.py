@@ -178,6 +178,85 @@ def pss_kib(pids):
     return total
 
 
+def build_and_program(build_dir, repo):
+    """The build folder and the program in it; exits with a hint when it or the fake NAS is
+    missing."""
+    build = build_dir if os.path.isabs(build_dir) else os.path.join(repo, build_dir)
+    program = first_existing([os.path.join(build, "app", "orvane"), os.path.join(build, "orvane"),
+                              os.path.join(build, "core", "orvane")])
+    for path in (program, os.path.join(build, "tests", "fake_dsm", "fake_dsm_server")):
+        if not os.path.exists(path):
+            sys.exit(f"{path} is missing: run scripts/build.sh first")
+    return build, program
+
+
+def start_display_and_driver(scratch, processes):
+    """An Xvfb display for this process and its children, and WebKitWebDriver on it; both are
+    added to `processes`. Answers the driver's address."""
+    xvfb, display = start_xvfb(scratch)
+    processes.append(xvfb)
+    os.environ["DISPLAY"] = display
+    os.environ.pop("WAYLAND_DISPLAY", None)
+    driver, driver_url = start_driver()
+    processes.append(driver)
+    return driver_url
+
+
+def server_record(name, nas, protocol, username, password, model, is_admin):
+    """A saved server as the Add Server dialog stores it, for the fake NAS `nas` (its ports and,
+    over HTTPS, its certificate's fingerprint, pinned as trusted)."""
+    record = {"id": "nas-1760000000000", "name": name, "host": "127.0.0.1",
+              "port": nas[protocol], "protocol": protocol, "username": username,
+              "password": password, "model": model, "dsm_version": None, "serial": None,
+              "status": "offline", "is_admin": is_admin, "updatedAt": "2026-01-01T00:00:00.000Z"}
+    if protocol == "https":
+        record["cert_fingerprint"] = nas["fingerprint"]
+    return record
+
+
+SAVE_SERVER = """
+const [record, done] = [arguments[0], arguments[arguments.length - 1]];
+window.orvane.invoke('secure_save', {userUid: 'local-desktop', key: 'nas_connections',
+                                     data: JSON.stringify([record])})
+  .then(() => done(true), (error) => done(String(error)));
+"""
+
+
+def home_with_server(driver_url, scratch, name, program, record):
+    """User folders whose store holds `record`, as the Add Server dialog would leave them."""
+    script, home = launcher(scratch, name, [program])
+    window = Window(driver_url, script, ["--automation"])
+    try:
+        window.wait_for("return document.querySelector('#root')?.childElementCount > 0")
+        saved = window.run_async(SAVE_SERVER, record)
+        if saved is not True:
+            raise RuntimeError(f"secure_save: {saved}")
+    finally:
+        window.close()
+    return home
+
+
+def connected_window(driver_url, scratch, name, program, home, server, screen):
+    """The program started with `home`, its window at 1600x1000, connected to the saved server
+    named `server` and showing the navigation entry `screen`. The caller closes the window."""
+    script, home = launcher(scratch, name, [program], home=home)
+    window = Window(driver_url, script, ["--automation"])
+    try:
+        window.set_size(1600, 1000)
+        window.wait_for("""const card = document.querySelector(
+                             `[role="button"][aria-label="${arguments[0]}"]`);
+                           if (card) card.click(); return Boolean(card);""", server)
+        window.wait_for("""const [screen, server] = arguments;
+                           return document.querySelector(`button[title="${screen}"]`) !== null &&
+                           document.querySelector('.nas-loading') === null &&
+                           document.body.innerText.includes(server);""", screen, server,
+                        timeout=60)
+    except BaseException:
+        window.close()
+        raise
+    return window
+
+
 def stop_all(processes):
     for process in reversed(processes):
         process.terminate()
