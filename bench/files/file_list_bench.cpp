@@ -17,7 +17,6 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 #include <cstdio>
-#include <curl/curl.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -83,33 +82,21 @@ std::string page_url() {
 
 void plain_request(benchmark::State& state) {
     start_nas();
-    CURL* easy = curl_easy_init();
-    curl_slist* headers = nullptr;
-    if (logged_in->syno_token && orvane::is_usable_syno_token(*logged_in->syno_token))
-        headers = curl_slist_append(headers, ("X-SYNO-TOKEN: " + *logged_in->syno_token).c_str());
-    std::string body;
+    orvane::bench::PlainClient client(logged_in->syno_token);
     const auto url = page_url();
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, orvane::bench::append_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     for (auto _ : state) {
-        body.clear();
-        if (curl_easy_perform(easy) != CURLE_OK ||
-            body.find("item 02000.txt") == std::string::npos) {
+        const std::string* body = client.get(url);
+        if (body == nullptr || body->find("item 02000.txt") == std::string::npos) {
             state.SkipWithError("curl request failed");
             break;
         }
-        auto value = nlohmann::json::parse(body, nullptr, false);
+        auto value = nlohmann::json::parse(*body, nullptr, false);
         if (value.is_discarded()) {
             state.SkipWithError("the reply is no JSON");
             break;
         }
         benchmark::DoNotOptimize(value);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(easy);
 }
 
 BENCHMARK(plain_request)->Apply(orvane::bench::repeated);

@@ -27,7 +27,6 @@
 #include <boost/asio/use_future.hpp>
 #include <cstdint>
 #include <cstdio>
-#include <curl/curl.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,24 +117,15 @@ void plain_requests(benchmark::State& state) {
     for (const auto& album : albums)
         for (int offset : {0, 2000, 4000})
             urls.push_back(listing_url("%2Fmusic%2F" + album, offset));
-    CURL* easy = curl_easy_init();
-    curl_slist* headers = nullptr;
-    if (logged_in->syno_token && orvane::is_usable_syno_token(*logged_in->syno_token))
-        headers = curl_slist_append(headers, ("X-SYNO-TOKEN: " + *logged_in->syno_token).c_str());
-    std::string body;
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, orvane::bench::append_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    orvane::bench::PlainClient client(logged_in->syno_token);
     for (auto _ : state) {
         for (const auto& url : urls) {
-            body.clear();
-            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-            if (curl_easy_perform(easy) != CURLE_OK) {
+            const std::string* body = client.get(url);
+            if (body == nullptr) {
                 state.SkipWithError("curl request failed");
                 break;
             }
-            auto reply = nlohmann::json::parse(body, nullptr, false);
+            auto reply = nlohmann::json::parse(*body, nullptr, false);
             if (!reply.is_object() || reply.value("success", false) != true) {
                 state.SkipWithError("the listing failed");
                 break;
@@ -143,8 +133,6 @@ void plain_requests(benchmark::State& state) {
             benchmark::DoNotOptimize(reply);
         }
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(easy);
 }
 
 BENCHMARK(plain_requests)->Apply(orvane::bench::repeated);

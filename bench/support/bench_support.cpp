@@ -1,5 +1,7 @@
 #include "bench/support/bench_support.hpp"
 
+#include "connection/dsm/dsm_request.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <curl/curl.h>
@@ -20,6 +22,28 @@ std::unique_ptr<fake_dsm::FakeDsm> start_http_fake_nas() {
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* body) {
     static_cast<std::string*>(body)->append(data, size * count);
     return size * count;
+}
+
+PlainClient::PlainClient(const std::optional<std::string>& syno_token) : m_easy(curl_easy_init()) {
+    curl_slist* headers = nullptr;
+    if (syno_token && is_usable_syno_token(*syno_token))
+        headers = curl_slist_append(headers, ("X-SYNO-TOKEN: " + *syno_token).c_str());
+    m_headers = headers;
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, append_body);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_body);
+}
+
+PlainClient::~PlainClient() {
+    curl_slist_free_all(static_cast<curl_slist*>(m_headers));
+    curl_easy_cleanup(m_easy);
+}
+
+const std::string* PlainClient::get(const std::string& url) {
+    m_body.clear();
+    curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());
+    return curl_easy_perform(m_easy) == CURLE_OK ? &m_body : nullptr;
 }
 
 void repeated(benchmark::internal::Benchmark* benchmark) {

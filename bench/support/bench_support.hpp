@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,24 @@ std::unique_ptr<fake_dsm::FakeDsm> start_http_fake_nas();
 
 // A CURLOPT_WRITEFUNCTION that appends to the std::string given as CURLOPT_WRITEDATA.
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* body);
+
+// One kept libcurl connection asking as a plain client of the NAS would: with the session's
+// X-SYNO-TOKEN header when it has a usable one, each body into one reused text.
+class PlainClient {
+  public:
+    explicit PlainClient(const std::optional<std::string>& syno_token);
+    ~PlainClient();
+    PlainClient(const PlainClient&) = delete;
+    PlainClient& operator=(const PlainClient&) = delete;
+
+    // The body of GET `url`, or nullptr when the transfer failed.
+    const std::string* get(const std::string& url);
+
+  private:
+    void* m_easy;
+    void* m_headers = nullptr;
+    std::string m_body;
+};
 
 // How a request benchmark runs: nine repetitions of half a second each, of which the report
 // shows the mean, median and spread. For BENCHMARK(...)->Apply(repeated).

@@ -20,7 +20,6 @@
 #include <boost/asio/use_future.hpp>
 #include <chrono>
 #include <cstdio>
-#include <curl/curl.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,29 +93,18 @@ std::vector<std::string> request_urls() {
 void plain_requests(benchmark::State& state) {
     start_nas();
     answer_after(state);
-    CURL* easy = curl_easy_init();
-    curl_slist* headers = nullptr;
-    if (logged_in->syno_token && orvane::is_usable_syno_token(*logged_in->syno_token))
-        headers = curl_slist_append(headers, ("X-SYNO-TOKEN: " + *logged_in->syno_token).c_str());
-    std::string body;
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, orvane::bench::append_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    orvane::bench::PlainClient client(logged_in->syno_token);
     const auto urls = request_urls();
     for (auto _ : state) {
         for (const auto& url : urls) {
-            body.clear();
-            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-            if (curl_easy_perform(easy) != CURLE_OK) {
+            const std::string* body = client.get(url);
+            if (body == nullptr) {
                 state.SkipWithError("curl request failed");
                 break;
             }
-            benchmark::DoNotOptimize(body);
+            benchmark::DoNotOptimize(*body);
         }
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(easy);
 }
 
 void reads_on_network_thread(benchmark::State& state) {
