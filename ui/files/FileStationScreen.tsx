@@ -1,6 +1,7 @@
 import {
   ArrowLeft,
   ChevronRight,
+  Clipboard,
   ClipboardPaste,
   FolderOpen,
   House,
@@ -301,8 +302,9 @@ export function FileStationScreen() {
         </span>
         {selection.selected.size > 0 && <span>{selection.selected.size} selected</span>}
         {clipboard && (
-          <span>
-            📋 {clipboard.paths.length} {clipboard.mode === "cut" ? "cut" : "copied"}
+          <span className="filestation__statusbar-clipboard">
+            <Clipboard size={12} aria-hidden="true" /> {clipboard.paths.length}{" "}
+            {clipboard.mode === "cut" ? "cut" : "copied"}
           </span>
         )}
         <span className="filestation__statusbar-path">{path || "/"}</span>

@@ -94,7 +94,7 @@ export function readConnection(row: unknown): ConnectionRow {
   };
 }
 
-/** "🌐 from · type" without the parts that are empty. */
+/** "from · type" without the parts that are empty. */
 export function connectionDetail(row: ConnectionRow): string {
   return [row.from, row.type].filter((part) => part !== "").join(" · ");
 }
