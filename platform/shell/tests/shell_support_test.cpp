@@ -1,7 +1,11 @@
 #include "platform/shell/content_type.hpp"
 #include "platform/shell/page_bridge.hpp"
+#include "platform/shell/painting_choice.hpp"
 #include "platform/shell/url_policy.hpp"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -124,6 +128,41 @@ TEST(ShellOperationTest, IsToldByItsColon) {
     EXPECT_TRUE(is_shell_operation("window:close"));
     EXPECT_TRUE(is_shell_operation("opener:open_url"));
     EXPECT_FALSE(is_shell_operation("nas_login"));
+}
+
+TEST(PaintingChoiceTest, FindsARenderNodeAmongTheDrmDevices) {
+    const auto folder = std::filesystem::temp_directory_path() / "orvane-dri-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "by-path");
+    std::ofstream(folder / "card0").put('\n');
+    EXPECT_FALSE(has_render_node(folder.string()));
+    std::ofstream(folder / "renderD128").put('\n');
+    EXPECT_TRUE(has_render_node(folder.string()));
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(has_render_node(folder.string()));
+}
+
+TEST(PaintingChoiceTest, PaintsWithTheProcessorOnlyWithoutARenderNodeAndKeepsTheUsersChoice) {
+    const std::string variable(cpu_painting_variable);
+    const auto folder = std::filesystem::temp_directory_path() / "orvane-dri-choice";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "renderD128").put('\n');
+
+    ::unsetenv(variable.c_str());
+    choose_painting(folder.string());
+    EXPECT_EQ(std::getenv(variable.c_str()), nullptr);
+
+    choose_painting((folder / "missing").string());
+    ASSERT_NE(std::getenv(variable.c_str()), nullptr);
+    EXPECT_STREQ(std::getenv(variable.c_str()), "1");
+
+    ::setenv(variable.c_str(), "0", 1);
+    choose_painting((folder / "missing").string());
+    EXPECT_STREQ(std::getenv(variable.c_str()), "0");
+
+    ::unsetenv(variable.c_str());
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
