@@ -9,7 +9,8 @@ at most 1.5.
 
 Runs in a network namespace of its own with only loopback up, under an Xvfb display of its own,
 with WebKitWebDriver starting the program with fresh user folders; medians of the rounds are
-reported.
+reported, with the CPU time each process of the namespace spent meanwhile (the web process's by
+thread), to show where the window's time goes.
 
     bench/files/run.py [--rounds N] [--build-dir DIR]
 """
@@ -141,7 +142,9 @@ def one_round(driver_url, scratch, program, nas):
         window.wait_for(OPEN_ROW, "big")
         window.wait_for(SHOWN, "/big", r"^\d+ items")
         window.wait_for("return document.querySelector('.filestation__item[aria-label=\"many\"]') !== null")
-        return window.run_async(OPEN_FOLDER, "many", FOLDER, ENTRIES) / 1000
+        before = wb.cpu_ms_by_name()
+        shown = window.run_async(OPEN_FOLDER, "many", FOLDER, ENTRIES) / 1000
+        return shown, wb.cpu_spent(before, wb.cpu_ms_by_name())
     finally:
         window.close()
 
@@ -159,11 +162,15 @@ def main():
         driver_url = wb.start_display_and_driver(scratch, processes)
 
         window_times, direct_times = [], []
+        window_cpu, direct_cpu = [], []
         for round_number in range(options.rounds):
-            shown = one_round(driver_url, scratch, program, nas)
+            shown, cpu = one_round(driver_url, scratch, program, nas)
             direct = DirectClient(nas["https"])
             direct.login()
+            before = wb.cpu_ms_by_name()
             sent = direct.folder()
+            direct_cpu.append(wb.cpu_spent(before, wb.cpu_ms_by_name()))
+            window_cpu.append(cpu)
             window_times.append(shown)
             direct_times.append(sent)
             print(f"round {round_number + 1}: {ENTRIES} entries shown in {shown * 1000:7.1f} ms, "
@@ -179,6 +186,17 @@ def main():
               f"{direct_median * 1000:>10.1f}{ratio:>9.2f}")
         verdict = "within" if ratio <= TARGET else "NOT within"
         print(f"target: ratio at most {TARGET}: {verdict}")
+        print()
+        print(f"{'CPU time meanwhile (ms, median)':<40}{'window':>10}{'direct':>10}")
+        names = sorted({name for spent in window_cpu + direct_cpu for name in spent},
+                       key=lambda name: -statistics.median(spent.get(name, 0) for spent in window_cpu))
+        for name in names:
+            in_window = statistics.median(spent.get(name, 0) for spent in window_cpu)
+            in_direct = statistics.median(spent.get(name, 0) for spent in direct_cpu)
+            if max(in_window, in_direct) >= 10:
+                print(f"{name:<40}{in_window:>10.0f}{in_direct:>10.0f}")
+        with open("/proc/loadavg") as load:
+            print(f"load average: {' '.join(load.read().split()[:3])}")
     finally:
         wb.stop_all(processes)
         shutil.rmtree(scratch, ignore_errors=True)

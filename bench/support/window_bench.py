@@ -178,6 +178,51 @@ def pss_kib(pids):
     return total
 
 
+def cpu_ms_by_name():
+    """CPU time (user and system, ms) of every process in this network namespace, by process
+    name; the web process's by thread name, its software OpenGL threads (llvmpipe-N, which draw
+    the window where no graphics card is at hand) counted together."""
+    tick = os.sysconf("SC_CLK_TCK")
+    mine = os.readlink("/proc/self/ns/net")
+    times = {}
+
+    def stat_of(path):
+        with open(path) as stat:
+            text = stat.read()
+        name = text[text.index("(") + 1:text.rindex(")")]
+        fields = text.rsplit(")", 1)[1].split()
+        return name, (int(fields[11]) + int(fields[12])) * 1000 / tick
+
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if os.readlink(f"/proc/{entry}/ns/net") != mine:
+                continue
+            name, spent = stat_of(f"/proc/{entry}/stat")
+            if not name.startswith("WebKitWebProc"):
+                times[(entry, name)] = spent
+                continue
+            for thread in os.listdir(f"/proc/{entry}/task"):
+                thread_name, spent = stat_of(f"/proc/{entry}/task/{thread}/stat")
+                if thread_name.startswith("llvmpipe"):
+                    thread_name = "llvmpipe"
+                times[(entry, thread, f"web process: {thread_name}")] = spent
+        except (OSError, ValueError, IndexError):
+            continue
+    return times
+
+
+def cpu_spent(before, after):
+    """By name, the CPU time (ms) spent between two cpu_ms_by_name() readings."""
+    spent = {}
+    for key, value in after.items():
+        delta = value - before.get(key, 0.0)
+        if delta > 0:
+            spent[key[-1]] = spent.get(key[-1], 0.0) + delta
+    return spent
+
+
 def build_and_program(build_dir, repo):
     """The build folder and the program in it; exits with a hint when it or the fake NAS is
     missing."""
