@@ -6,8 +6,16 @@
 
 #include <algorithm>
 #include <array>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -16,7 +24,12 @@ namespace orvane {
 
 namespace {
 
+namespace asio = boost::asio;
 using nlohmann::json;
+
+// Holds the one reply of a page asked for ahead; it may arrive before or after it is awaited.
+using PageChannel = asio::experimental::concurrent_channel<void(boost::system::error_code,
+                                                                std::optional<DsmResult>)>;
 
 constexpr std::array<std::string_view, 13> video_extensions{
     "ts", "mp4", "mkv", "avi", "mov", "wmv", "flv", "m4v", "mpg", "3gp", "ogv", "webm", "mpeg"};
@@ -86,26 +99,70 @@ struct FolderPages {
     std::optional<std::int64_t> refusal{}; // the NAS's error code (0 when it gave none)
 };
 
+// Asks for one page; its own copy of the session lets it finish harmlessly if the walk has
+// ended meanwhile.
+asio::awaitable<void> ask_for_page(NasSession session, std::string folder, std::uint32_t offset,
+                                   std::shared_ptr<PageChannel> reply) {
+    auto page =
+        co_await list_folder(session, std::move(folder), offset, scan_page_size, "name", "asc");
+    reply->try_send(boost::system::error_code{}, std::optional<DsmResult>(std::move(page)));
+}
+
+// Sends the request for a page at once; its reply is awaited from the channel answered.
+std::shared_ptr<PageChannel> send_page_request(const asio::any_io_executor& executor,
+                                               const NasSession& session, const std::string& folder,
+                                               std::uint32_t offset) {
+    auto reply = std::make_shared<PageChannel>(executor, 1);
+    // ask_for_page answers every failure as a value, so nothing is thrown into `detached`.
+    asio::co_spawn(executor, ask_for_page(session, folder, offset, reply), asio::detached);
+    return reply;
+}
+
+asio::awaitable<DsmResult> page_reply(PageChannel& reply) {
+    auto [error, page] = co_await reply.async_receive(asio::as_tuple(asio::use_awaitable));
+    if (error || !page)
+        co_return Error{"Network error: the listing was not answered"};
+    co_return std::move(*page);
+}
+
 // Every entry of `folder`, page after page until `data.total` is reached, sorted into files
 // kept and subfolders as each page arrives, so that a page is let go before the next is read.
 // A page that adds nothing ends the reading, so a NAS that counts more than it lists cannot
 // hold the scan.
 boost::asio::awaitable<Result<FolderPages>>
 read_folder(const NasSession& session, const std::string& folder, const MediaKind& kind) {
+    auto executor = co_await asio::this_coro::executor;
     FolderPages pages;
     std::uint64_t offset = 0;
     std::string extension;
+    // The first page is awaited as it is asked for; each later one was asked for ahead.
+    std::shared_ptr<PageChannel> next;
     for (;;) {
-        auto reply = co_await list_folder(session, folder, static_cast<std::uint32_t>(offset),
-                                          scan_page_size, "name", "asc");
-        if (!reply)
-            co_return std::move(reply).take_error();
-        if (!reply_succeeded(*reply) || !holds_file_list(*reply)) {
-            pages.refusal = reply_error_code(*reply).value_or(0);
+        // Two awaits, not one on a choice between two awaitables: built with g++ 12, that form
+        // crashed every scan of the media tests while destroying the chosen awaitable.
+        std::optional<DsmResult> reply;
+        if (next)
+            reply.emplace(co_await page_reply(*next));
+        else
+            reply.emplace(co_await list_folder(session, folder, 0, scan_page_size, "name", "asc"));
+        if (!*reply)
+            co_return std::move(*reply).take_error();
+        auto& listing = **reply;
+        if (!reply_succeeded(listing) || !holds_file_list(listing)) {
+            pages.refusal = reply_error_code(listing).value_or(0);
             co_return pages;
         }
-        auto& files = (*reply)["data"]["files"];
+        auto& files = listing["data"]["files"];
         const auto listed = files.size();
+        offset += listed;
+        auto total = listed_total(listing);
+        const bool last = listed == 0 || !total || offset >= *total ||
+                          offset > std::numeric_limits<std::uint32_t>::max();
+        // The next page is asked for before this one is sorted, so that the NAS builds it
+        // meanwhile; it is sent only once this reply is in, so the NAS still gets one request
+        // at a time.
+        if (!last)
+            next = send_page_request(executor, session, folder, static_cast<std::uint32_t>(offset));
         for (auto& item : files) {
             auto entry = read_file_entry(std::move(item));
             if (!entry)
@@ -116,10 +173,7 @@ read_folder(const NasSession& session, const std::string& folder, const MediaKin
                 pages.found.push_back(
                     found_entry(std::move(*entry), folder, kind, std::move(extension)));
         }
-        offset += listed;
-        auto total = listed_total(*reply);
-        if (listed == 0 || !total || offset >= *total ||
-            offset > std::numeric_limits<std::uint32_t>::max())
+        if (last)
             co_return pages;
     }
 }

@@ -10,11 +10,13 @@
 //
 // The fake NAS runs in this process, so building and sorting its pages weighs on both sides.
 // Measured at 1.3 to 1.5 on a machine at load 10 to 16 and 1.26 at load 7 (0.58 to 0.68 s
-// against 0.40 to 0.46 s), so the target is not met yet. What is left is the program's own
-// request path: each page resumes on whichever worker of the pool is free, so its reply is
-// parsed with cold caches in another thread's heap (10 to 16 ms a page against 7.5 ms here),
-// the body grows in a fresh buffer per reply, and the answer of 20,000 entries is built and
-// written out.
+// against 0.40 to 0.46 s). Since the scan asks for a folder's next page as soon as a page is in,
+// before sorting that page, the NAS builds one while the scan sorts the other: a median of 1.28
+// against 1.60 before over five alternate runs at load 15 to 27, so the target is not met yet
+// on a busy machine. What is left is the program's own request path: each page
+// resumes on whichever worker of the pool is free, so its reply is parsed with cold caches in
+// another thread's heap, and the answer of 20,000 entries is built and written out (about a
+// tenth of the scan's processor time goes to writing it).
 
 #include "bench/support/bench_support.hpp"
 #include "connection/login/dsm_login.hpp"

@@ -150,8 +150,12 @@ class FlagScope {
 };
 
 // A streamed reply keeps about this much unread before its connection is paused; curl hands over
-// at most 16 KiB at a time, so the buffer never grows past this and one such piece.
-constexpr std::size_t stream_buffer_bytes = 128 * 1024;
+// at most 16 KiB at a time, so the buffer never grows past this and one such piece. 128 KiB,
+// which a loopback NAS fills in about a third of a millisecond, held the transfer back whenever
+// its reader was that late on a busy machine (the proxy's relay went from a median 0.90 of a
+// direct read to 0.95 over six alternate runs, with a wide spread); a reader that comes late
+// takes what gathered as one piece, one write instead of many.
+constexpr std::size_t stream_buffer_bytes = 1024 * 1024;
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -607,8 +611,16 @@ size_t HttpClient::Engine::on_body(char* data, size_t size, size_t count, void* 
         self->too_large = true;
         return CURL_WRITEFUNC_ERROR;
     }
-    // Grown by doubling as usual, but never past the cap: a reply near it is held once, not in
-    // a buffer twice its size.
+    // A declared length within the cap is held at once, so a listing of several hundred
+    // kilobytes is not copied through a dozen doublings. Grown by doubling as usual otherwise,
+    // but never past the cap: a reply near it is held once, not in a buffer twice its size.
+    if (cap && body.empty()) {
+        curl_off_t declared = -1;
+        if (curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) ==
+                CURLE_OK &&
+            declared > 0 && static_cast<std::uint64_t>(declared) <= *cap)
+            body.reserve(static_cast<std::size_t>(declared));
+    }
     if (cap && needed > body.capacity())
         body.reserve(std::min(std::max(needed, body.capacity() * 2), *cap));
     body.append(data, size * count);
