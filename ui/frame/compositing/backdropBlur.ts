@@ -26,7 +26,13 @@ export interface BackdropBlurOptions {
   ask?: (accelerated: boolean) => void;
 }
 
-const selector = backdropBlurSelectors.join(", ");
+/**
+ * Screens that keep many small things moving at once (the Photos timeline's loading tiles): on
+ * the CPU every such frame repaints the whole window, so they too are drawn with GL.
+ */
+export const compositedScreenSelectors = [".photos"] as const;
+
+const selector = [...backdropBlurSelectors, ...compositedScreenSelectors].join(", ");
 
 const liveOptions: Required<BackdropBlurOptions> = {
   present: () => document.querySelector(selector) !== null,
