@@ -27,10 +27,11 @@ export interface BackdropBlurOptions {
 }
 
 /**
- * Screens that keep many small things moving at once (the Photos timeline's loading tiles): on
- * the CPU every such frame repaints the whole window, so they too are drawn with GL.
+ * What changes many times a second while it is read or played (the Photos timeline's loading
+ * tiles, a folder's rows and count growing page by page, a playing video): painted on the CPU,
+ * every such frame repaints the whole window, so these too are drawn with GL while shown.
  */
-export const compositedScreenSelectors = [".photos"] as const;
+export const compositedScreenSelectors = [".photos", ".filestation", ".media__player-overlay"] as const;
 
 const selector = [...backdropBlurSelectors, ...compositedScreenSelectors].join(", ");
 
