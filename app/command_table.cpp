@@ -1,6 +1,7 @@
 #include "app/command_table.hpp"
 
 #include "app/app_state.hpp"
+#include "app/required_commands.hpp"
 #include "connection/discovery/discovery_table.hpp"
 #include "connection/dsm/dsm_table.hpp"
 #include "connection/login/login_table.hpp"
@@ -33,7 +34,15 @@ constexpr auto commands =
     join(dsm_commands, discovery_commands, login_commands, store_commands, monitor_commands,
          files_commands, media_commands, photos_commands, users_commands, packages_commands);
 
-static_assert(commands.size() == command_count);
+consteval bool every_required_command_is_present() {
+    for (std::string_view required : required_commands) {
+        if (std::none_of(commands.begin(), commands.end(),
+                         [&](const CommandEntry& entry) { return entry.name == required; }))
+            return false;
+    }
+    return true;
+}
+static_assert(every_required_command_is_present(), "a command the page is built on is missing");
 
 consteval bool names_are_unique() {
     for (std::size_t i = 0; i < commands.size(); ++i) {

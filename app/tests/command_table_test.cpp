@@ -3,6 +3,7 @@
 
 #include "app/app_state.hpp"
 #include "app/command_table.hpp"
+#include "app/required_commands.hpp"
 #include "core/base/runtime.hpp"
 #include "platform/shell/fake_shell.hpp"
 #include "tests/fake_dsm/fake_dsm.hpp"
@@ -43,8 +44,12 @@ FakeReply::Answer answer_of(const AppState& state, std::string name, std::string
     return answer.value_or(FakeReply::Answer{Outcome::rejected, "<no answer>"});
 }
 
+TEST(CommandTable, HoldsEveryCommandThePageIsBuiltOn) {
+    for (std::string_view name : required_commands)
+        EXPECT_NE(command_index().find(name), nullptr) << name;
+}
+
 TEST(CommandTable, OnlyTheSecureStoreRunsOnTheMainThread) {
-    ASSERT_EQ(command_table().size(), command_count);
     for (const auto& entry : command_table()) {
         bool store = entry.name.starts_with("secure_");
         EXPECT_EQ(entry.kind == CommandKind::synchronous, store) << entry.name;
