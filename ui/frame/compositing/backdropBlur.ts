@@ -27,11 +27,10 @@ export interface BackdropBlurOptions {
 }
 
 /**
- * What changes many times a second while it is read or played (the Photos timeline's loading
- * tiles, a folder's rows and count growing page by page, a playing video): painted on the CPU,
- * every such frame repaints the whole window, so these too are drawn with GL while shown.
+ * Screens that keep many small things moving at once (the Photos timeline's loading tiles): on
+ * the CPU every such frame repaints the whole window, so they too are drawn with GL.
  */
-export const compositedScreenSelectors = [".photos", ".filestation", ".media__player-overlay"] as const;
+export const compositedScreenSelectors = [".photos"] as const;
 
 const selector = [...backdropBlurSelectors, ...compositedScreenSelectors].join(", ");
 
