@@ -26,13 +26,7 @@ export interface BackdropBlurOptions {
   ask?: (accelerated: boolean) => void;
 }
 
-/**
- * Screens that keep many small things moving at once (the Photos timeline's loading tiles): on
- * the CPU every such frame repaints the whole window, so they too are drawn with GL.
- */
-export const compositedScreenSelectors = [".photos"] as const;
-
-const selector = [...backdropBlurSelectors, ...compositedScreenSelectors].join(", ");
+const selector = backdropBlurSelectors.join(", ");
 
 const liveOptions: Required<BackdropBlurOptions> = {
   present: () => document.querySelector(selector) !== null,
