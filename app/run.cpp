@@ -8,7 +8,6 @@
 #include "core/config/main_capability.hpp"
 #include "core/config/ui_assets.hpp"
 #include "platform/known_folders.hpp"
-#include "platform/shell/compositing.hpp"
 #include "platform/shell/save_dialog.hpp"
 #include "platform/shell/shell.hpp"
 
@@ -66,8 +65,6 @@ platform::ShellHooks make_hooks(const AppState& state) {
 } // namespace
 
 int run(const StartOptions& start) {
-    // First, while this is the only thread: it may set an environment variable.
-    platform::choose_rasterisation(platform::find_gpu("/dev/dri"));
     // One proxy target slot, seen alike by the commands and by the proxy.
     AppState state = make_app_state(save_dialog_for(start.automation));
 

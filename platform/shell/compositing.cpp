@@ -1,7 +1,6 @@
 #include "platform/shell/compositing.hpp"
 
 #include <cstdlib>
-#include <string>
 #include <system_error>
 
 namespace orvane::platform {
@@ -39,14 +38,6 @@ CompositingOverrides compositing_overrides_from_environment() {
     };
     return {.force_accelerated = set("WEBKIT_FORCE_COMPOSITING_MODE"),
             .force_software = set("WEBKIT_DISABLE_COMPOSITING_MODE")};
-}
-
-void choose_rasterisation(GpuPresence gpu) {
-    const std::string variable(cpu_rasterisation_variable);
-    if (gpu == GpuPresence::RenderNode || std::getenv(variable.c_str()) != nullptr) {
-        return;
-    }
-    ::setenv(variable.c_str(), "1", 0);
 }
 
 } // namespace orvane::platform

@@ -33,15 +33,4 @@ GpuPresence find_gpu(const std::filesystem::path& devices);
 // Reads WebKit's own WEBKIT_FORCE_COMPOSITING_MODE and WEBKIT_DISABLE_COMPOSITING_MODE.
 CompositingOverrides compositing_overrides_from_environment();
 
-// The variable that makes WebKit rasterise its layers on the processor even while GL composites
-// them (read by the web process, which inherits it).
-inline constexpr std::string_view cpu_rasterisation_variable = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
-
-// Without a GPU, GL is Mesa's software renderer, which compiles a program of shaders with LLVM
-// for each new kind of drawing on the web process's main thread: a screen full of pictures shown
-// while GL composites took seconds to its first frames. Rasterising on the processor spares
-// that, so it is asked for unless the variable is already set (the user's own choice wins).
-// Call while the program has one thread, before the first web view.
-void choose_rasterisation(GpuPresence gpu);
-
 } // namespace orvane::platform

@@ -3,7 +3,6 @@
 #include "platform/shell/page_bridge.hpp"
 #include "platform/shell/url_policy.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -170,24 +169,6 @@ TEST(ShellOperationTest, IsToldByItsColon) {
     EXPECT_TRUE(is_shell_operation("window:close"));
     EXPECT_TRUE(is_shell_operation("opener:open_url"));
     EXPECT_FALSE(is_shell_operation("nas_login"));
-}
-
-TEST(RasterisationTest, OnTheProcessorOnlyWithoutAGpuAndKeepsTheUsersChoice) {
-    const std::string variable(cpu_rasterisation_variable);
-
-    ::unsetenv(variable.c_str());
-    choose_rasterisation(GpuPresence::RenderNode);
-    EXPECT_EQ(std::getenv(variable.c_str()), nullptr);
-
-    choose_rasterisation(GpuPresence::None);
-    ASSERT_NE(std::getenv(variable.c_str()), nullptr);
-    EXPECT_STREQ(std::getenv(variable.c_str()), "1");
-
-    ::setenv(variable.c_str(), "0", 1);
-    choose_rasterisation(GpuPresence::None);
-    EXPECT_STREQ(std::getenv(variable.c_str()), "0");
-
-    ::unsetenv(variable.c_str());
 }
 
 } // namespace
