@@ -9,16 +9,14 @@ namespace {
 
 constexpr std::string_view main_window = "main";
 
-// Our shell offers the title bar's window operations, the choice of compositing while the page
-// shows a see-through blur, and the URL opener and nothing else, so only these can be granted.
-// Setting the title is deliberately absent: the page never needs it.
+// Our shell offers the title bar's window operations and the URL opener and nothing else, so
+// only these can be granted. Setting the title is deliberately absent: the page never needs it.
 constexpr std::array main_grants{
     ShellGrant{"window:close", main_window},
     ShellGrant{"window:create", main_window},
     ShellGrant{"window:is_maximized", main_window},
     ShellGrant{"window:maximize", main_window},
     ShellGrant{"window:minimize", main_window},
-    ShellGrant{"window:set_compositing", main_window},
     ShellGrant{"window:set_focus", main_window},
     ShellGrant{"window:start_dragging", main_window},
     ShellGrant{"window:toggle_maximize", main_window},

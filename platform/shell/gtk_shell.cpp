@@ -2,7 +2,6 @@
 // that includes GTK or WebKit headers.
 
 #include "core/base/hex.hpp"
-#include "platform/shell/compositing.hpp"
 #include "platform/shell/content_type.hpp"
 #include "platform/shell/page_bridge.hpp"
 #include "platform/shell/save_dialog.hpp"
@@ -219,19 +218,10 @@ class ShellCore : public std::enable_shared_from_this<ShellCore> {
     }
 
     void create_window() {
-        // Without a GPU, WebKit's GL compositor runs on a software rasteriser and redraws the
-        // whole window for every step of the page's ambient animations; painting on the CPU
-        // redraws only what moved, at a fraction of the cost (bench/idle).
         auto* settings = webkit_settings_new_with_settings(
             "enable-developer-extras", FALSE, "enable-write-console-messages-to-stdout", FALSE,
             "javascript-can-open-windows-automatically", FALSE,
             "enable-back-forward-navigation-gestures", FALSE, nullptr);
-        compositing_ =
-            compositing_for(find_gpu("/dev/dri"), compositing_overrides_from_environment());
-        if (compositing_ == Compositing::Software) {
-            webkit_settings_set_hardware_acceleration_policy(
-                settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-        }
         auto* view =
             g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                          content_, "settings", settings, "is-controlled-by-automation",
@@ -413,9 +403,6 @@ class ShellCore : public std::enable_shared_from_this<ShellCore> {
                 reply.reject("No mouse button is held to drag the window with");
                 return;
             }
-        } else if (name == "window:set_compositing") {
-            set_compositing(message, reply);
-            return;
         } else if (name == "opener:open_url") {
             open_url(message, reply);
             return;
@@ -443,30 +430,6 @@ class ShellCore : public std::enable_shared_from_this<ShellCore> {
                                    static_cast<gint>(last_press_.y_root), last_press_.time);
         last_press_.held = false;
         return true;
-    }
-
-    // Painting on the CPU has no backdrop filter: while the page shows a see-through blur (a
-    // dialog's backdrop, a popover) it asks for the GL compositor, and lets it go afterwards. On
-    // a machine that composites with GL anyway, nothing changes.
-    void set_compositing(const PageMessage& message, Reply& reply) {
-        const auto args = nlohmann::json::parse(message.args_json, nullptr, false);
-        const auto accelerated = args.is_object() ? args.find("accelerated") : args.end();
-        if (message.args_are_bytes || !args.is_object() || accelerated == args.end() ||
-            !accelerated->is_boolean()) {
-            reply.reject("invalid args `accelerated` for command `" + message.name + "`: command " +
-                         message.name + " missing required key accelerated");
-            return;
-        }
-        if (compositing_ == Compositing::Software) {
-            const auto policy = accelerated->get<bool>()
-                                    ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
-                                    : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
-            auto* settings = webkit_web_view_get_settings(view_);
-            if (webkit_settings_get_hardware_acceleration_policy(settings) != policy) {
-                webkit_settings_set_hardware_acceleration_policy(settings, policy);
-            }
-        }
-        reply.resolve("null");
     }
 
     static void open_url(const PageMessage& message, Reply& reply) {
@@ -656,8 +619,6 @@ class ShellCore : public std::enable_shared_from_this<ShellCore> {
     WebKitWebContext* context_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;
-    // How this machine composites the page when nothing asks for GL.
-    Compositing compositing_ = Compositing::Accelerated;
     GtkWindow* window_ = nullptr;
     std::uint64_t generation_ = 0;
     bool page_committed_ = false;

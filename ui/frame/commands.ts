@@ -53,7 +53,6 @@ export interface Commands {
   "window:is_maximized": { args: NoArgs; result: boolean };
   "window:close": { args: NoArgs; result: null };
   "window:start_dragging": { args: NoArgs; result: null };
-  "window:set_compositing": { args: { accelerated: boolean }; result: null };
   "opener:open_url": { args: { url: string }; result: null };
 }
 

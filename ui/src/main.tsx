@@ -4,7 +4,6 @@ import { BrowserRouter } from "react-router";
 import { App } from "../frame/App";
 import { blockNativeContextMenu } from "../frame/contextMenu";
 import { ThemeProvider } from "../frame/theme/ThemeProvider";
-import { watchBackdropBlur } from "../frame/compositing/backdropBlur";
 import { startAmbientClock } from "../frame/motion/ambientClock";
 import { markPageHidden } from "../frame/visibility/pageVisibility";
 import "../frame/theme/tokens.css";
@@ -14,7 +13,6 @@ import "../frame/styles/controls.css";
 blockNativeContextMenu();
 markPageHidden();
 startAmbientClock();
-watchBackdropBlur();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

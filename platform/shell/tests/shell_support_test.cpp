@@ -1,10 +1,7 @@
-#include "platform/shell/compositing.hpp"
 #include "platform/shell/content_type.hpp"
 #include "platform/shell/page_bridge.hpp"
 #include "platform/shell/url_policy.hpp"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -116,48 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"token":"0123456789abcdef","id":1,"name":3})",
                     R"({"token":"0123456789abcdef","id":1,"name":"x","args":{"a":1}})",
                     R"(["token","0123456789abcdef"])", "not json", ""));
-
-struct CompositingCase {
-    GpuPresence gpu;
-    CompositingOverrides overrides;
-    Compositing expected;
-};
-
-class CompositingTest : public testing::TestWithParam<CompositingCase> {};
-
-TEST_P(CompositingTest, UsesGlOnlyWhereAGpuRendersIt) {
-    EXPECT_EQ(compositing_for(GetParam().gpu, GetParam().overrides), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Machines, CompositingTest,
-    testing::Values(
-        CompositingCase{GpuPresence::RenderNode, {}, Compositing::Accelerated},
-        CompositingCase{GpuPresence::None, {}, Compositing::Software},
-        CompositingCase{GpuPresence::RenderNode, {.force_software = true}, Compositing::Software},
-        CompositingCase{GpuPresence::None, {.force_accelerated = true}, Compositing::Accelerated},
-        CompositingCase{GpuPresence::None,
-                        {.force_accelerated = true, .force_software = true},
-                        Compositing::Accelerated}));
-
-TEST(RenderNodeTest, IsToldByItsName) {
-    EXPECT_TRUE(is_render_node_name("renderD128"));
-    EXPECT_FALSE(is_render_node_name("card0"));
-    EXPECT_FALSE(is_render_node_name("renderD"));
-    EXPECT_FALSE(is_render_node_name("by-path"));
-}
-
-TEST(RenderNodeTest, IsLookedForInTheDevicesFolder) {
-    const auto devices = std::filesystem::path(testing::TempDir()) / "orvane_dri_test";
-    std::filesystem::remove_all(devices);
-    EXPECT_EQ(find_gpu(devices), GpuPresence::None);
-    std::filesystem::create_directories(devices);
-    std::ofstream(devices / "card0").put('x');
-    EXPECT_EQ(find_gpu(devices), GpuPresence::None);
-    std::ofstream(devices / "renderD128").put('x');
-    EXPECT_EQ(find_gpu(devices), GpuPresence::RenderNode);
-    std::filesystem::remove_all(devices);
-}
 
 TEST(PageScriptTest, CarriesTheTokenOnce) {
     const auto script = page_script(token);
