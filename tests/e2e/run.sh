@@ -84,5 +84,19 @@ wait_for "WebKitWebDriver" 100 node -e "require('net').connect($port, '127.0.0.1
 export ORVANE_E2E_DRIVER_PORT=$port
 
 status=0
-npx vitest run "$@" || status=$?
+results="$scratch/results.json"
+npx vitest run --reporter=default --reporter=json --outputFile.json="$results" "$@" || status=$?
+
+# A file whose web process died under the driver (see harness/crashed_specs.mjs) runs once more,
+# with a fresh program; the run passes only if every failed file was such a one and all of them
+# pass the second time. What the first run printed stays above, marked as such.
+if ((status != 0)) && [[ -s "$results" ]]; then
+  crashed=()
+  if mapfile -t crashed < <(node harness/crashed_specs.mjs "$results") && ((${#crashed[@]} > 0)) &&
+    node harness/crashed_specs.mjs "$results" >/dev/null; then
+    echo "run.sh: the web process crashed under the driver in: ${crashed[*]}; running them again" >&2
+    status=0
+    npx vitest run "${crashed[@]}" || status=$?
+  fi
+fi
 exit $status
