@@ -87,16 +87,18 @@ status=0
 results="$scratch/results.json"
 npx vitest run --reporter=default --reporter=json --outputFile.json="$results" "$@" || status=$?
 
-# A file whose web process died under the driver (see harness/crashed_specs.mjs) runs once more,
-# with a fresh program; the run passes only if every failed file was such a one and all of them
-# pass the second time. What the first run printed stays above, marked as such.
-if ((status != 0)) && [[ -s "$results" ]]; then
+# A file whose web process died under the driver (see harness/crashed_specs.mjs) runs again with
+# a fresh program, at most twice; the run passes only if every failed file was such a one and
+# all of them pass in the end. What the earlier runs printed stays above, marked as such.
+for again in 1 2; do
+  ((status != 0)) && [[ -s "$results" ]] || break
   crashed=()
-  if mapfile -t crashed < <(node harness/crashed_specs.mjs "$results") && ((${#crashed[@]} > 0)) &&
-    node harness/crashed_specs.mjs "$results" >/dev/null; then
-    echo "run.sh: the web process crashed under the driver in: ${crashed[*]}; running them again" >&2
-    status=0
-    npx vitest run "${crashed[@]}" || status=$?
-  fi
-fi
+  mapfile -t crashed < <(node harness/crashed_specs.mjs "$results")
+  ((${#crashed[@]} > 0)) && node harness/crashed_specs.mjs "$results" >/dev/null || break
+  echo "run.sh: the web process crashed under the driver in: ${crashed[*]}; running them again ($again of 2)" >&2
+  status=0
+  rm -f "$results"
+  npx vitest run --reporter=default --reporter=json --outputFile.json="$results" "${crashed[@]}" ||
+    status=$?
+done
 exit $status
