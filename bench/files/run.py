@@ -7,6 +7,11 @@ bar counts all 10,000 items and nothing is left to read), beside the same pages 
 directly, one after another on one kept connection, as the screen asks for them. Target: ratio
 at most 1.5.
 
+The folder is opened once the window has settled after the File Station first showed: without a
+GPU the web view spends its first seconds on a new screen drawing it in software (some 4 s of CPU
+here), and a folder opened meanwhile waits on that first drawing rather than on its own pages.
+`--unsettled` opens it at once instead, to show what that first drawing adds.
+
 Runs in a network namespace of its own with only loopback up, under an Xvfb display of its own,
 with WebKitWebDriver starting the program with fresh user folders; medians of the rounds are
 reported, with the CPU time each process of the namespace spent meanwhile (the web process's by
@@ -43,6 +48,8 @@ DETAILS = '["size","time","type","perm","owner"]'
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--unsettled", action="store_true",
+                        help="open the folder as soon as the File Station lists /big")
     parser.add_argument("--build-dir", default=os.environ.get("ORVANE_BUILD_DIR", "build"))
     return parser.parse_args()
 
@@ -132,7 +139,7 @@ requestAnimationFrame(check);
 """
 
 
-def one_round(driver_url, scratch, program, nas):
+def one_round(driver_url, scratch, program, nas, settled):
     record = wb.server_record("Cellar", nas, "https", ACCOUNT, PASSWORD, "DS220+", True)
     home = wb.home_with_server(driver_url, scratch, "files", program, record)
     window = wb.connected_window(driver_url, scratch, "files", program, home, "Cellar",
@@ -142,9 +149,10 @@ def one_round(driver_url, scratch, program, nas):
         window.wait_for(OPEN_ROW, "big")
         window.wait_for(SHOWN, "/big", r"^\d+ items")
         window.wait_for("return document.querySelector('.filestation__item[aria-label=\"many\"]') !== null")
+        waited = wb.settle() if settled else 0.0
         before = wb.cpu_ms_by_name()
         shown = window.run_async(OPEN_FOLDER, "many", FOLDER, ENTRIES) / 1000
-        return shown, wb.cpu_spent(before, wb.cpu_ms_by_name())
+        return shown, wb.cpu_spent(before, wb.cpu_ms_by_name()), waited
     finally:
         window.close()
 
@@ -164,7 +172,8 @@ def main():
         window_times, direct_times = [], []
         window_cpu, direct_cpu = [], []
         for round_number in range(options.rounds):
-            shown, cpu = one_round(driver_url, scratch, program, nas)
+            shown, cpu, waited = one_round(driver_url, scratch, program, nas,
+                                           not options.unsettled)
             direct = DirectClient(nas["https"])
             direct.login()
             before = wb.cpu_ms_by_name()
@@ -174,7 +183,8 @@ def main():
             window_times.append(shown)
             direct_times.append(sent)
             print(f"round {round_number + 1}: {ENTRIES} entries shown in {shown * 1000:7.1f} ms, "
-                  f"their pages asked for directly in {sent * 1000:7.1f} ms", flush=True)
+                  f"their pages asked for directly in {sent * 1000:7.1f} ms"
+                  f" (window settled for {waited:.1f} s first)", flush=True)
 
         window_median = statistics.median(window_times)
         direct_median = statistics.median(direct_times)

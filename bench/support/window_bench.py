@@ -223,6 +223,22 @@ def cpu_spent(before, after):
     return spent
 
 
+def settle(quiet_share=0.5, span=1.0, longest=20.0):
+    """Waits until the namespace's processes spent at most `quiet_share` of one core over `span`
+    seconds (a screen just shown keeps the web process drawing for seconds without a GPU; the
+    ambient animations alone stay well below half a core), or `longest` seconds; the seconds
+    waited."""
+    begun = time.monotonic()
+    while True:
+        before = cpu_ms_by_name()
+        time.sleep(span)
+        spent = sum(value for name, value in cpu_spent(before, cpu_ms_by_name()).items()
+                    if name != "python3")
+        waited = time.monotonic() - begun
+        if spent <= quiet_share * span * 1000 or waited >= longest:
+            return waited
+
+
 def build_and_program(build_dir, repo):
     """The build folder and the program in it; exits with a hint when it or the fake NAS is
     missing."""

@@ -14,6 +14,7 @@ import {
   resetFileStation,
   setClipboard,
   shareEntry,
+  showPagesEveryMs,
   showProperties,
   startRename,
   taskPollMs,
@@ -64,6 +65,36 @@ describe("listing", () => {
     expect(requests[0]).toEqual({ folder_path: "/big" });
     expect(requests.slice(1)).toEqual(Array.from({ length: 24 }, (_, i) => ({ folder_path: "/big", offset: 200 * (i + 1) })));
     expect(state().loadingMore).toBe(false);
+  });
+
+  test("pages that come quicker than the list is redrawn join it together, the whole folder at once", async () => {
+    const entries = bigFolder("/big", 5000);
+    const pageMs = 40;
+    let now = 0;
+    const clock = vi.spyOn(performance, "now").mockImplementation(() => now);
+    backend({
+      file_list: ({ request }) => {
+        now += pageMs;
+        return pageOf(entries, request.offset ?? 0);
+      },
+    });
+    const shown: number[] = [];
+    const unsubscribe = useFileStation.subscribe((next, last) => {
+      if (next.entries !== last.entries && next.entries.length > 0) shown.push(next.entries.length);
+    });
+    try {
+      await openPath("/big");
+    } finally {
+      unsubscribe();
+      clock.mockRestore();
+    }
+    // The first page at once, then what gathered about every showPagesEveryMs, the last page as
+    // soon as it is in.
+    expect(shown[0]).toBe(200);
+    expect(shown.at(-1)).toBe(5000);
+    expect(shown.length).toBeGreaterThan(2);
+    expect(shown.length).toBeLessThanOrEqual(2 + Math.ceil((24 * pageMs) / showPagesEveryMs));
+    expect(shownPaths()[4999]).toBe("/big/f04999.txt");
   });
 
   test("a folder that shrinks while it is read ends with what there is", async () => {

@@ -158,6 +158,9 @@ registerStore(resetFileStation);
 // ---------------------------------------------------------------------------------------------
 // Listing
 
+/** How often the pages of a folder being read join the list shown. */
+export const showPagesEveryMs = 300;
+
 function pageEntries(list: FileEntry[] | undefined): FileEntry[] {
   return Array.isArray(list) ? list : [];
 }
@@ -230,13 +233,24 @@ async function loadFolder(path: string, current: () => boolean) {
   set({ entries, total, loadingMore: entries.length < total });
 
   // The command answers one page (200 entries by default); the rest of the folder follows.
+  // What arrives joins the list shown at most every `showPagesEveryMs`: without a GPU each change
+  // of the list repaints the window in software, which took longer than reading the page did.
   const seen = new Set(entries.map((entry) => entry.path));
+  let shownAt = performance.now();
+  let unshown = false;
+  const show = (now: boolean) => {
+    if (!unshown || (!now && performance.now() - shownAt < showPagesEveryMs)) return;
+    unshown = false;
+    shownAt = performance.now();
+    set({ entries, total, loadingMore: seen.size < total });
+  };
   while (seen.size < total) {
     let page: FileEntry[];
     try {
       const reply = await fileBackend.list({ folder_path: path, offset: seen.size });
       if (!current()) return;
       if (reply.success !== true) {
+        show(true);
         set({ incomplete: true });
         fail(refusalText(`list the rest of ${path}`, reply));
         return;
@@ -245,6 +259,7 @@ async function loadFolder(path: string, current: () => boolean) {
       total = totalOf(reply.data?.total, seen.size);
     } catch (error) {
       if (!current()) return;
+      show(true);
       set({ incomplete: true });
       failedCall(`The rest of ${path} could not be listed`, error);
       return;
@@ -254,8 +269,10 @@ async function loadFolder(path: string, current: () => boolean) {
     if (fresh.length === 0) break;
     for (const entry of fresh) seen.add(entry.path);
     entries = entries.concat(fresh);
-    set({ entries, total, loadingMore: seen.size < total });
+    unshown = true;
+    show(seen.size >= total);
   }
+  show(true);
   if (seen.size !== total) set({ total: seen.size });
 }
 
