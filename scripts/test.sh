@@ -22,7 +22,7 @@ export ORVANE_QUICKCONNECT_CONTROL_HOST=${ORVANE_QUICKCONNECT_CONTROL_HOST:-127.
 export ORVANE_TMDB_API_HOST=${ORVANE_TMDB_API_HOST:-127.0.0.1:9}
 
 echo "== Backend tests (ctest)"
-(cd "$build_dir" && ctest --output-on-failure -j"$(nproc)") || status=1
+(cd "$build_dir" && ctest --output-on-failure --timeout 300 -j"$(nproc)") || status=1
 
 echo "== Backend tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 if [[ ! -f "$sanitizer_dir/build.ninja" ]]; then
@@ -41,7 +41,7 @@ sanitizer_log=$(mktemp)
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   cd "$sanitizer_dir" &&
-    ctest --output-on-failure -j"$((($(nproc) + 1) / 2))" --repeat until-pass:3
+    ctest --output-on-failure --timeout 300 -j"$((($(nproc) + 1) / 2))" --repeat until-pass:3
 ) 2>&1 | tee "$sanitizer_log" || status=1
 if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$sanitizer_log"; then
   echo "A sanitizer reported a fault (see above)."

@@ -18,6 +18,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <cctype>
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 #include <optional>
 #include <string_view>
 #include <sys/socket.h>
@@ -50,6 +51,13 @@ constexpr long max_kept_connections = 16;
 constexpr std::size_t max_header_bytes = 256 * 1024;
 constexpr std::size_t max_header_lines = 1000;
 constexpr std::size_t curl_header_line_limit = CURL_MAX_HTTP_HEADER;
+
+// The run time's threads outlive main (see runtime.cpp), so a transfer that ends late may free
+// its TLS context while the process exits. OpenSSL's own clean-up at exit would free the locks
+// that context still takes. It is asked for before anything else touches OpenSSL (static
+// initialisation), and the memory goes back with the process.
+[[maybe_unused]] const bool openssl_kept_through_exit =
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 
 void initialise_curl_once() {
     static std::once_flag flag;
