@@ -129,8 +129,14 @@ describe('the Resource Monitor and the Log Center', () => {
     expect(shown).not.toMatch(/\btotal\b/);
 
     const before = { cpu: await chart('CPU Usage'), network: await chart('Network I/O') };
-    await sleep(11_000);
-    const after = { cpu: await chart('CPU Usage'), network: await chart('Network I/O') };
+    // Two more polls, 5 s apart. A poll that runs long on a busy machine makes the next tick
+    // wait (polls never overlap), so the charts get up to 20 s for them.
+    let after = before;
+    const deadline = Date.now() + 20_000;
+    do {
+      await sleep(1_000);
+      after = { cpu: await chart('CPU Usage'), network: await chart('Network I/O') };
+    } while (after.cpu.points < before.cpu.points + 2 && Date.now() < deadline);
     expect(after.cpu.points).toBeGreaterThanOrEqual(before.cpu.points + 2);
     expect(after.cpu.path).not.toBe(before.cpu.path);
     expect(after.network.path).not.toBe(before.network.path);
