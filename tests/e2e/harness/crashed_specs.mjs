@@ -1,4 +1,4 @@
-// Names the spec files of a finished run whose failures began with the web view's process
+// Names the test files of a finished run whose failures began with the web view's process
 // dying under the driver ("session deleted because of page crash or hang"). Without a GPU the
 // web process draws through Mesa's software rasteriser, which now and then faults in the
 // compositor thread; the program then reloads its page, but the driver's session is gone and
