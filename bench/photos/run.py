@@ -10,8 +10,10 @@ certificate.
    the first page. Target: ratio at most 1.5.
 
 Runs in a network namespace of its own with only loopback up, under an Xvfb display of its own,
-with WebKitWebDriver starting the program with fresh user folders for each round; medians of the
-rounds are reported.
+with WebKitWebDriver starting the program with fresh user folders for each round. The software GL
+driver's shader cache is one for the whole run, as a user's is from their second start on: the
+first round fills it and is reported apart (without a GPU, compiling the shaders a screen's first
+drawing needs takes seconds, once per machine); the medians are those of the other rounds.
 
     bench/photos/run.py [--rounds N] [--build-dir DIR]
 """
@@ -46,7 +48,8 @@ ITEM_DETAILS = '["thumbnail","resolution","orientation","video_convert","video_m
 
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=5,
+                        help="rounds, the first of which fills the GL shader cache (at least 2)")
     parser.add_argument("--settle", type=float, default=4.0,
                         help="seconds before the web process's memory is read")
     parser.add_argument("--build-dir", default=os.environ.get("ORVANE_BUILD_DIR", "build"))
@@ -209,7 +212,12 @@ def main():
     build, program = wb.build_and_program(options.build_dir, REPO)
     wb.reexec_isolated(__file__)
 
+    if options.rounds < 2:
+        sys.exit("--rounds must be at least 2: the first only fills the GL shader cache")
     scratch = tempfile.mkdtemp(prefix="orvane-photos-bench-")
+    # Mesa's shader cache lives in the user's cache folder, which each round has fresh; one
+    # folder for the run keeps it, as a user's machine does.
+    os.environ["MESA_SHADER_CACHE_DIR"] = os.path.join(scratch, "gl-shader-cache")
     processes = []
     try:
         nas_process, nas = start_nas(build, scratch)
@@ -226,16 +234,18 @@ def main():
             sent = direct.screenful(on_screen)
             window_times.append(shown)
             direct_times.append(sent)
+            cold = " (GL shader cache cold, not in the medians)" if round_number == 0 else ""
             print(f"round {round_number + 1}: the {on_screen} thumbnails on the screen shown in "
-                  f"{shown * 1000:7.1f} ms, sent directly in {sent * 1000:7.1f} ms", flush=True)
+                  f"{shown * 1000:7.1f} ms, sent directly in {sent * 1000:7.1f} ms{cold}",
+                  flush=True)
 
-        window_median = statistics.median(window_times)
-        direct_median = statistics.median(direct_times)
+        window_median = statistics.median(window_times[1:])
+        direct_median = statistics.median(direct_times[1:])
         speed_ratio = window_median / direct_median
         first_page, scrolled, scroll_seconds = memory
         memory_ratio = scrolled / first_page
         print()
-        print(f"{'median of ' + str(options.rounds) + ' rounds':<40}{'window':>10}"
+        print(f"{'median of rounds 2 to ' + str(options.rounds):<40}{'window':>10}"
               f"{'direct':>10}{'ratio':>9}")
         print(f"{'first screenful of thumbnails (ms)':<40}{window_median * 1000:>10.1f}"
               f"{direct_median * 1000:>10.1f}{speed_ratio:>9.2f}")
