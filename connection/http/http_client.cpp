@@ -690,6 +690,10 @@ size_t HttpClient::Engine::on_stream_body(Transfer& transfer, char* data, size_t
         stream.paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
+    // A piece handed over takes its buffer along; the next one gets its whole room at once
+    // rather than growing to it by doublings, each copying what had gathered.
+    if (stream.pending.empty())
+        stream.pending.reserve(stream_buffer_bytes + CURL_MAX_WRITE_SIZE);
     stream.pending.append(data, bytes);
     if (stream.piece_waiter) {
         HttpReply piece;
