@@ -85,6 +85,7 @@ export ORVANE_E2E_DRIVER_PORT=$port
 
 status=0
 results="$scratch/results.json"
+export ORVANE_E2E_CRASH_LOG="$scratch/crashes"
 npx vitest run --reporter=default --reporter=json --outputFile.json="$results" "$@" || status=$?
 
 # A file whose web process died under the driver (see harness/crashed_specs.mjs) runs again with
@@ -93,11 +94,12 @@ npx vitest run --reporter=default --reporter=json --outputFile.json="$results" "
 for again in 1 2; do
   ((status != 0)) && [[ -s "$results" ]] || break
   crashed=()
-  mapfile -t crashed < <(node harness/crashed_specs.mjs "$results")
-  ((${#crashed[@]} > 0)) && node harness/crashed_specs.mjs "$results" >/dev/null || break
+  mapfile -t crashed < <(node harness/crashed_specs.mjs "$results" "$ORVANE_E2E_CRASH_LOG")
+  ((${#crashed[@]} > 0)) && node harness/crashed_specs.mjs "$results" "$ORVANE_E2E_CRASH_LOG" >/dev/null ||
+    break
   echo "run.sh: the web process crashed under the driver in: ${crashed[*]}; running them again ($again of 2)" >&2
   status=0
-  rm -f "$results"
+  rm -f "$results" "$ORVANE_E2E_CRASH_LOG"
   npx vitest run --reporter=default --reporter=json --outputFile.json="$results" "${crashed[@]}" ||
     status=$?
 done

@@ -1,5 +1,5 @@
 export { ProgramHome } from './home.js';
-export { InvokeError, Program, launchProgram, stopAllPrograms } from './program.js';
+export { InvokeError, Program, launchProgram, stopAllPrograms, webProcessCrashesSeen } from './program.js';
 export type { InvokeOutcome, LaunchOptions } from './program.js';
 export { artifactsDir, buildDir, fakeDsmBinary, programBinary, repoRoot, shellProbeBinary } from './paths.js';
 export { Service, startService, stopAllServices } from './service.js';

@@ -39,6 +39,23 @@ export class InvokeError extends Error {
 const running = new Set<Program>();
 const uiTimeoutMs = 30_000;
 
+// What the shell prints when the web view's process died under it and it loads the page again.
+// The driver's session may live on over the new page (then every later step finds the first
+// screen instead of its own) or die with the old one, and a step that was running when it died
+// fails with whatever the driver made of it (e.g. "unknown error" for a screenshot).
+const webProcessEndedLine = "[Orvane] The web view's process ended";
+let webProcessCrashes = 0;
+
+// How many programs of the current test file have seen their web process die so far.
+export function webProcessCrashesSeen(): number {
+  for (const program of running) program.noteWebProcessCrash();
+  return webProcessCrashes;
+}
+
+export function forgetWebProcessCrashes(): void {
+  webProcessCrashes = 0;
+}
+
 function shellQuote(value: string): string {
   return `'${value.replaceAll("'", `'"'"'`)}'`;
 }
@@ -141,6 +158,7 @@ export async function stopAllPrograms(): Promise<void> {
 
 export class Program {
   private stopped = false;
+  private crashNoted = false;
 
   constructor(
     readonly browser: WebdriverIO.Browser,
@@ -156,6 +174,13 @@ export class Program {
 
   stderr(): string {
     return readText(path.join(this.runDir, 'stderr.log'));
+  }
+
+  noteWebProcessCrash(): void {
+    if (!this.crashNoted && this.stderr().includes(webProcessEndedLine)) {
+      this.crashNoted = true;
+      webProcessCrashes += 1;
+    }
   }
 
   // Waits for a line of output matching the pattern and returns the match.
@@ -258,6 +283,7 @@ export class Program {
     if (this.stopped) return;
     this.stopped = true;
     running.delete(this);
+    this.noteWebProcessCrash(); // while its output is still there
     try {
       await this.browser.deleteSession();
     } catch {
