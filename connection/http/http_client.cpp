@@ -165,6 +165,12 @@ class FlagScope {
 // takes what gathered as one piece, one write instead of many.
 constexpr std::size_t stream_buffer_bytes = 1024 * 1024;
 
+// A waiting reader gets what gathered once curl has read all that the socket held (the end of a
+// socket action), or as soon as this much has gathered while curl reads on. Handed on at each of
+// curl's 16 KiB writes instead, a reader that kept up with the NAS was woken on another thread,
+// and the proxy's relay wrote to its player, once per 16 KiB.
+constexpr std::size_t stream_piece_bytes = 256 * 1024;
+
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
@@ -196,6 +202,17 @@ class HttpStream::State {
     std::optional<Awaiter> head_waiter;
     std::optional<Awaiter> piece_waiter;
 };
+
+namespace {
+
+// What gathered, to the reader waiting for it.
+void hand_over_piece(HttpStream::State& stream) {
+    HttpReply piece;
+    piece.body = std::exchange(stream.pending, {});
+    complete(std::move(*std::exchange(stream.piece_waiter, std::nullopt)), std::move(piece));
+}
+
+} // namespace
 
 // Drives curl's multi interface from Asio: curl says which sockets it waits on and when its
 // timer runs out; the reactor waits for them and hands each event back to curl. Everything
@@ -278,6 +295,7 @@ class HttpClient::Engine : public std::enable_shared_from_this<Engine> {
     void act(const std::shared_ptr<Watch>& watch, int direction);
     void on_timeout();
     void collect_finished();
+    void hand_over_gathered();
     void finish(CURL* easy, CURLcode code);
     void finish_stream(std::unique_ptr<Transfer> transfer, CURLcode code);
     static void read_stream_header(Transfer& transfer, std::string_view line);
@@ -695,11 +713,8 @@ size_t HttpClient::Engine::on_stream_body(Transfer& transfer, char* data, size_t
     if (stream.pending.empty())
         stream.pending.reserve(stream_buffer_bytes + CURL_MAX_WRITE_SIZE);
     stream.pending.append(data, bytes);
-    if (stream.piece_waiter) {
-        HttpReply piece;
-        piece.body = std::exchange(stream.pending, {});
-        complete(std::move(*std::exchange(stream.piece_waiter, std::nullopt)), std::move(piece));
-    }
+    if (stream.piece_waiter && stream.pending.size() >= stream_piece_bytes)
+        hand_over_piece(stream);
     return bytes;
 }
 
@@ -841,6 +856,7 @@ void HttpClient::Engine::act(const std::shared_ptr<Watch>& watch, int direction)
         int running = 0;
         curl_multi_socket_action(m_multi, watch->fd, direction, &running);
         collect_finished();
+        hand_over_gathered();
     }
     if (!watch->gone)
         arm(watch);
@@ -850,6 +866,16 @@ void HttpClient::Engine::on_timeout() {
     int running = 0;
     curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
     collect_finished();
+    hand_over_gathered();
+}
+
+// After a socket action: curl has read what there was, so a waiting reader gets what gathered.
+void HttpClient::Engine::hand_over_gathered() {
+    for (auto& [easy, transfer] : m_transfers) {
+        auto& stream = transfer->stream;
+        if (stream && stream->piece_waiter && !stream->pending.empty())
+            hand_over_piece(*stream);
+    }
 }
 
 void HttpClient::Engine::collect_finished() {
@@ -922,17 +948,14 @@ void HttpClient::Engine::finish_stream(std::unique_ptr<Transfer> transfer, CURLc
     if (stream->head_waiter)
         complete(std::move(*std::exchange(stream->head_waiter, std::nullopt)),
                  stream->failure.value_or(HttpFailure{}));
+    if (stream->piece_waiter && !stream->pending.empty())
+        return hand_over_piece(*stream);
     if (stream->piece_waiter) {
         auto waiter = std::move(*std::exchange(stream->piece_waiter, std::nullopt));
-        if (!stream->pending.empty()) {
-            HttpReply piece;
-            piece.body = std::exchange(stream->pending, {});
-            complete(std::move(waiter), std::move(piece));
-        } else if (stream->failure) {
+        if (stream->failure)
             complete(std::move(waiter), *stream->failure);
-        } else {
+        else
             complete(std::move(waiter), HttpReply{});
-        }
     }
 }
 
