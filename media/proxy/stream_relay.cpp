@@ -13,6 +13,7 @@
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/write.hpp>
 #include <charconv>
+#include <tuple>
 
 namespace orvane {
 
@@ -67,7 +68,13 @@ asio::awaitable<bool> write_piece(beast::tcp_stream& client,
         response.body().size = piece.size();
         response.body().more = true;
     }
-    auto [error, written] = co_await http::async_write(client, serializer, use_tuple);
+    // The socket is non-blocking: a piece that fits its free room is written here at once, and
+    // the relay goes on in this thread rather than in the completion another worker would run.
+    beast::error_code error = asio::error::would_block;
+    if (client.socket().non_blocking())
+        http::write(client, serializer, error);
+    if (error == asio::error::would_block || error == asio::error::try_again)
+        std::tie(error, std::ignore) = co_await http::async_write(client, serializer, use_tuple);
     co_return !error || error == http::error::need_buffer;
 }
 
@@ -154,6 +161,8 @@ asio::awaitable<bool> relay_stream(beast::tcp_stream& client, const ProxyRequest
     if (auto [error, written] = co_await http::async_write_header(client, serializer, use_tuple);
         error)
         co_return false;
+    beast::error_code ignored; // then every piece is written the asynchronous way
+    client.socket().non_blocking(true, ignored);
 
     if (!held.empty() && !co_await write_piece(client, serializer, response, held))
         co_return false;
