@@ -3,6 +3,7 @@
 // The photo library of the personal and the shared space.
 
 #include "connection/dsm/nas_session.hpp"
+#include "connection/dsm/proxy_target.hpp"
 #include "connection/dsm/saved_downloads.hpp"
 #include "core/commands/command_result.hpp"
 #include "photos/photo_requests.hpp"
@@ -34,7 +35,8 @@ boost::asio::awaitable<CommandResult> photo_remove_from_album(SessionSlot sessio
 // Items (photo_items.cpp)
 boost::asio::awaitable<CommandResult> photo_delete_items(SessionSlot session,
                                                          PhotoItemsRequest request);
-boost::asio::awaitable<CommandResult> photo_get_info(SessionSlot session, PhotoItemsRequest request);
+boost::asio::awaitable<CommandResult> photo_get_info(SessionSlot session,
+                                                     PhotoItemsRequest request);
 boost::asio::awaitable<CommandResult> photo_set_rating(SessionSlot session,
                                                        PhotoRatingRequest request);
 boost::asio::awaitable<CommandResult> photo_share_link(SessionSlot session,
@@ -43,6 +45,9 @@ boost::asio::awaitable<CommandResult> photo_share_link(SessionSlot session,
 // Pictures and downloads (photo_thumbnail.cpp, photo_download_url.cpp)
 boost::asio::awaitable<CommandResult> photo_get_thumbnail(SessionSlot session,
                                                           PhotoThumbnailRequest request);
+// The number of the current login for the media proxy's thumbnail addresses
+// (photo_thumbnail_login.cpp).
+boost::asio::awaitable<CommandResult> photo_thumbnail_login(ProxyTargetSlot proxy_target);
 boost::asio::awaitable<CommandResult> photo_download_url(SessionSlot session,
                                                          PhotoItemsRequest request);
 

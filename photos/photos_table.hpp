@@ -22,6 +22,7 @@ inline constexpr std::array photos_commands{
     async_command<&photo_set_rating>("photo_set_rating", {"request"}),
     async_command<&photo_share_link>("photo_share_link", {"request"}),
     async_command<&photo_get_thumbnail>("photo_get_thumbnail", {"request"}),
+    async_command<&photo_thumbnail_login>("photo_thumbnail_login"),
     async_command<&photo_download_url>("photo_download_url", {"request"}),
     async_command<&photo_download_save>("photo_download_save", {"request"}),
     async_command<&photo_download_status>("photo_download_status", {"id"}),

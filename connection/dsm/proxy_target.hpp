@@ -8,8 +8,8 @@
 
 namespace orvane {
 
-// The NAS to which the media proxy forwards /stream and /thumb. Written whole after every
-// successful login; logout leaves it as it is.
+// The NAS to which the media proxy forwards /stream, /thumb and /photo-thumb. Written whole after
+// every successful login; logout leaves it as it is.
 struct ProxyTarget {
     std::string host;
     std::uint16_t port = 0;
@@ -19,6 +19,9 @@ struct ProxyTarget {
     std::optional<std::string> cert_fingerprint{};
     // The session's request token, sent as a header (never in an address) when it has one.
     std::optional<std::string> syno_token{};
+    // Numbers the logins of this run, from 1. The page's photo thumbnail addresses carry it, so
+    // a picture of an earlier NAS or account is never taken for one of the current login.
+    std::uint64_t generation = 0;
 };
 
 // Written by the login, read by the media proxy for every request it relays. Lock order:

@@ -11,6 +11,7 @@
 #include "connection/quickconnect/quickconnect_id.hpp"
 #include "core/base/utf8.hpp"
 
+#include <atomic>
 #include <boost/asio/use_awaitable.hpp>
 
 namespace orvane {
@@ -90,6 +91,9 @@ DsmIdentity read_identity(const DsmResult& info) {
     return identity;
 }
 
+// Counts this run's logins: each install of a session gets a number of its own.
+std::atomic<std::uint64_t> login_generation{0};
+
 // The session is installed first; the proxy target is then copied from whatever session is in
 // the slot, so that with two logins racing the target follows the last install.
 asio::awaitable<void> install_session(const LoginSlots& slots, NasSession session) {
@@ -106,7 +110,8 @@ asio::awaitable<void> install_session(const LoginSlots& slots, NasSession sessio
                        current.use_https,
                        current.sid.value_or(""),
                        current.cert_fingerprint,
-                       current.syno_token};
+                       current.syno_token,
+                       ++login_generation};
     auto proxy = co_await slots.proxy_target->lock();
     *proxy = std::move(target);
 }

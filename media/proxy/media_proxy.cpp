@@ -148,6 +148,8 @@ asio::awaitable<bool> handle(beast::tcp_stream& stream, const ProxyRequest& requ
         co_return co_await answer(stream, request, std::move(decision));
     if (route == ProxyRoute::stream)
         co_return co_await relay_stream(stream, request, std::move(*target));
+    if (route == ProxyRoute::photo_thumb)
+        co_return co_await relay_photo_thumb(stream, request, std::move(*target));
     co_return co_await relay_thumb(stream, request, std::move(*target));
 }
 

@@ -24,6 +24,8 @@ ProxyRoute route_of(std::string_view request_target) {
         return ProxyRoute::stream;
     if (path == "/thumb")
         return ProxyRoute::thumb;
+    if (path == "/photo-thumb")
+        return ProxyRoute::photo_thumb;
     return ProxyRoute::unknown;
 }
 

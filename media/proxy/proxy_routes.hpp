@@ -8,7 +8,7 @@
 
 namespace orvane {
 
-enum class ProxyRoute { stream, thumb, unknown };
+enum class ProxyRoute { stream, thumb, photo_thumb, unknown };
 
 enum class TargetPresence { absent, present };
 

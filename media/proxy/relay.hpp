@@ -1,6 +1,6 @@
 #pragma once
 
-// The two relaying routes: the NAS's answer passed on to the page's player.
+// The relaying routes: the NAS's answer passed on to the page's player.
 
 #include "connection/dsm/proxy_target.hpp"
 
@@ -22,5 +22,13 @@ boost::asio::awaitable<bool> relay_stream(boost::beast::tcp_stream& client,
 // A thumbnail, read whole (it is small) within 5 seconds; a refusal is no thumbnail.
 boost::asio::awaitable<bool> relay_thumb(boost::beast::tcp_stream& client,
                                          const ProxyRequest& request, ProxyTarget target);
+
+// A photo library thumbnail of the target's current login, at most 8 fetched at once; a failure
+// is an error status that neither the web view nor the proxy keeps.
+boost::asio::awaitable<bool> relay_photo_thumb(boost::beast::tcp_stream& client,
+                                               const ProxyRequest& request, ProxyTarget target);
+
+// Photo thumbnail fetches holding one of the 8 places now; for tests.
+std::size_t photo_thumb_fetches_under_way();
 
 } // namespace orvane

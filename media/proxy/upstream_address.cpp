@@ -27,6 +27,18 @@ std::string thumb_upstream_address(const ProxyTarget& target, const std::string&
            "&size=" + percent_encode(size) + "&_sid=" + target.sid;
 }
 
+std::string photo_thumb_upstream_address(const ProxyTarget& target,
+                                         const PhotoThumbWanted& wanted) {
+    std::string address =
+        entry_address(target) +
+        "?api=" + (wanted.shared ? "SYNO.FotoTeam.Thumbnail" : "SYNO.Foto.Thumbnail") +
+        "&version=2&method=get&id=" + wanted.id + "&cache_key=" + percent_encode(wanted.cache_key) +
+        "&size=" + percent_encode(wanted.size) + "&type=unit";
+    if (wanted.passphrase)
+        address += "&passphrase=" + percent_encode(*wanted.passphrase);
+    return address + "&_sid=" + target.sid;
+}
+
 HttpClientOptions upstream_client_options(const ProxyTarget& target) {
     HttpClientOptions options;
     options.certificates = CertificateCheck::verify_or_pinned;

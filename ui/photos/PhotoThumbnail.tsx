@@ -14,11 +14,17 @@ export interface PhotoThumbnailProps {
   passphrase?: string;
 }
 
-type Shown = { kind: "loading" } | { kind: "failed" } | { kind: "picture"; source: string };
+type Shown =
+  | { kind: "loading" }
+  | { kind: "failed" }
+  // The page's <img> is loading it from the proxy.
+  | { kind: "arriving"; source: string }
+  | { kind: "picture"; source: string };
 
 /** One thumbnail, fetched while it is on the page and dropped when it leaves before it started. */
 export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className, passphrase }: PhotoThumbnailProps) {
   const key = id && cacheKey ? currentThumbnailKey({ space, id, size, cacheKey }) : null;
+  const arrival = useRef<{ loaded: () => void; failed: () => void } | null>(null);
   const [shown, setShown] = useState<Shown>(() => {
     const cached = key ? thumbnailCache.get(key) : undefined;
     return cached ? { kind: "picture", source: cached } : key ? { kind: "loading" } : { kind: "failed" };
@@ -36,7 +42,11 @@ export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className
     }
     setShown({ kind: "loading" });
     let current = true;
-    const job = queueThumbnail({ space, id, size, cacheKey, passphrase });
+    const job = queueThumbnail(
+      { space, id, size, cacheKey, passphrase },
+      { show: (source) => current && setShown({ kind: "arriving", source }) },
+    );
+    arrival.current = job;
     job.promise.then(
       (source) => {
         if (!current) return;
@@ -49,7 +59,9 @@ export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className
     );
     return () => {
       current = false;
-      job.withdraw();
+      arrival.current = null;
+      // A load under way ends with its element, and frees its place in the queue.
+      if (!job.withdraw()) job.failed();
     };
   }, [key, cacheKey, space, id, size, passphrase]);
 
@@ -63,8 +75,19 @@ export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className
 
   const large = size === "xl";
   const classes = ["photos__thumb", className].filter(Boolean).join(" ");
-  if (shown.kind === "picture") {
-    return <img ref={holdPicture} className={classes} src={shown.source} alt={alt} draggable={false} />;
+  if (shown.kind === "picture" || shown.kind === "arriving") {
+    return (
+      <img
+        ref={holdPicture}
+        className={classes}
+        src={shown.source}
+        alt={alt}
+        draggable={false}
+        onLoad={() => arrival.current?.loaded()}
+        // A kept address that no longer loads (made for an earlier login) shows the placeholder.
+        onError={() => (arrival.current ? arrival.current.failed() : setShown({ kind: "failed" }))}
+      />
+    );
   }
   if (shown.kind === "failed") {
     return (

@@ -5,7 +5,8 @@ import { makeNas, renderFrame } from "../frame/testing/renderFrame";
 import { PhotosScreen } from "./PhotosScreen";
 import { PhotoThumbnail } from "./PhotoThumbnail";
 import type { DsmPhotoEntry, PhotoDownloadStatus, PhotoListRequest, PhotoThumbnailRequest } from "./photoTypes";
-import { thumbnailCache } from "./thumbnailService";
+import { forgetProxyAccess } from "../media/mediaBackend";
+import { forgetThumbnailRoute, thumbnailCache } from "./thumbnailService";
 
 // jsdom lays nothing out: give the timeline a size so that the virtualiser has rows to show.
 const saved = {
@@ -39,6 +40,8 @@ afterEach(() => {
   mock?.restore();
   mock = null;
   thumbnailCache.clear();
+  forgetThumbnailRoute();
+  forgetProxyAccess();
 });
 
 const march = Date.UTC(2024, 2, 15, 12) / 1000;
@@ -66,9 +69,12 @@ function showPhotos(
     list?: (request: PhotoListRequest) => DsmPhotoEntry[];
     thumbnails?: PhotoThumbnailRequest[];
     save?: SaveAnswers;
+    /** The media proxy listens on this port, and the login is the third of the run. */
+    proxyPort?: number;
   } = {},
 ) {
   const thumbnails = options.thumbnails ?? [];
+  const proxyPort = options.proxyPort;
   let running = 0;
   let mostAtOnce = 0;
   mock = mockInvoke({
@@ -95,6 +101,9 @@ function showPhotos(
     photo_download_save: () => options.save?.started ?? null,
     photo_download_status: () => options.save!.status(),
     photo_download_cancel: () => null,
+    ...(proxyPort
+      ? { get_proxy_port: () => proxyPort, media_proxy_token: () => "t0k3n", photo_thumbnail_login: () => 3 }
+      : {}),
   });
   const services = { copyText: async () => false, wait: () => new Promise<void>((resolve) => setTimeout(resolve, 5)) };
   renderFrame(<PhotosScreen services={services} />, { connection: { activeNas: makeNas() } });
@@ -128,6 +137,27 @@ describe("the Photos screen", () => {
     const tiles = screen.getAllByRole("button", { pressed: false }).filter((el) => el.dataset.photoId);
     expect(tiles.length).toBeLessThan(72);
     await waitFor(() => expect(fetched.thumbnails.length).toBe(tiles.length));
+  });
+
+  test("through the media proxy the tiles in view load their own addresses, eight at a time; a failure shows the placeholder", async () => {
+    const fetched = showPhotos({ list: () => Array.from({ length: 40 }, (_, i) => entry(i + 1)), proxyPort: 4242 });
+    const loading = () => [...document.querySelectorAll<HTMLImageElement>('img[src^="http://127.0.0.1:4242/photo-thumb?"]')];
+    await waitFor(() => expect(loading().length).toBe(8));
+    const first = new URL(loading()[0].src);
+    expect(Object.fromEntries(first.searchParams)).toEqual({
+      token: "t0k3n",
+      gen: "3",
+      space: "personal",
+      id: "1",
+      cache_key: "1_1",
+      size: "m",
+    });
+    loading().slice(0, 7).forEach((picture) => fireEvent.load(picture));
+    fireEvent.error(loading()[7]);
+    await waitFor(() => expect(loading().length).toBe(15));
+    expect(document.querySelector('[data-photo-id="8"] .photos__thumb-fallback')).not.toBeNull();
+    expect(fetched.thumbnails).toEqual([]); // nothing came through the command
+    expect(calls("photo_thumbnail_login").length).toBe(2); // asked again after the failure
   });
 
   test("a thumbnail that leaves the page lets go of its picture at once", async () => {

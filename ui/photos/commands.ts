@@ -1,6 +1,6 @@
 // The photo library's commands: one space's timeline, search, albums, items, thumbnails and
 // download addresses, and items saved to files by the program itself. NAS replies are passed through as the NAS gave them.
-import { command, type CommandTypes } from "../frame/commands";
+import { command, type CommandTypes, type NoArgs } from "../frame/commands";
 import type {
   PhotoAlbumItemsRequest,
   PhotoAlbumListData,
@@ -38,6 +38,8 @@ export const photoCommands = {
   photo_share_link: command<Request<PhotoItemsRequest>, PhotoReply<PhotoShareReply>>("request"),
   /** A `data:` URL of the picture. */
   photo_get_thumbnail: command<Request<PhotoThumbnailRequest>, string>("request"),
+  /** The number of the current login (0 when there is none), for the proxy's thumbnail addresses. */
+  photo_thumbnail_login: command<NoArgs, number>(),
   /** The NAS address that downloads the items; it carries the session id. */
   photo_download_url: command<Request<PhotoItemsRequest>, string>("request"),
   /** Opens the save dialog; null when the user cancels, else the download now running. */

@@ -36,6 +36,8 @@ export interface PhotoBackend {
   setRating: (request: PhotoRatingRequest) => Promise<PhotoReply>;
   shareLink: (request: PhotoItemsRequest) => Promise<PhotoReply<PhotoShareReply>>;
   thumbnail: (request: PhotoThumbnailRequest) => Promise<string>;
+  /** The backend's number of the current login, which the proxy's thumbnail addresses carry. */
+  thumbnailLogin: () => Promise<number>;
   downloadUrl: (request: PhotoItemsRequest) => Promise<string>;
   downloadSave: (request: PhotoDownloadRequest) => Promise<PhotoDownloadStarted | null>;
   downloadStatus: (id: number) => Promise<PhotoDownloadStatus>;
@@ -57,6 +59,7 @@ export const photoBackend: PhotoBackend = {
   setRating: (request) => invoke("photo_set_rating", { request }),
   shareLink: (request) => invoke("photo_share_link", { request }),
   thumbnail: (request) => invoke("photo_get_thumbnail", { request }),
+  thumbnailLogin: () => invoke("photo_thumbnail_login"),
   downloadUrl: (request) => invoke("photo_download_url", { request }),
   downloadSave: (request) => invoke("photo_download_save", { request }),
   downloadStatus: (id) => invoke("photo_download_status", { id }),

@@ -1,6 +1,8 @@
-// Fetched thumbnails for the life of the page. Keys name the NAS and account as well as the
-// item, so a picture of one NAS never shows for another; the whole cache is also emptied when
-// the active NAS changes or logs out, and once it holds more than `limit` pictures.
+// Sources of loaded thumbnails for the life of the page: the proxy's addresses (short texts; the
+// web view holds the pictures), or data: URLs where the proxy does not listen. Keys name the NAS
+// and account as well as the item, so a picture of one NAS never shows for another; the whole
+// cache is also emptied when the active NAS changes or logs out, and once it holds more than
+// `limit` pictures.
 import type { PhotoSpace, ThumbnailSize } from "./photoTypes";
 
 export interface ThumbnailIdentity {
@@ -26,6 +28,11 @@ export class ThumbnailCache {
 
   constructor(limit = 450) {
     this.limit = limit;
+  }
+
+  /** The NAS and account whose pictures it holds; none after a logout. */
+  get scope(): string | null {
+    return this.currentScope;
   }
 
   get size(): number {

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { fetchThumbnail, NotAPicture } from "./fetchThumbnail";
+import { photoThumbAddress, usesProxy } from "./thumbnailAddress";
 import { ThumbnailCache, thumbnailKey, thumbnailScope } from "./thumbnailCache";
 import { createSearchDelay } from "./searchDelay";
 import { JobWithdrawn, ThumbnailQueue } from "./thumbnailQueue";
@@ -169,5 +170,47 @@ describe("the search term", () => {
     delay.cancel();
     vi.advanceTimersByTime(1000);
     expect(terms).toEqual(["be", ""]);
+  });
+});
+
+describe("the proxy's thumbnail address", () => {
+  const picture = { space: "shared" as const, id: 56, size: "xl" as const, cacheKey: "56_9" };
+  const route = { port: 4242, token: "t0k3n", login: 2 };
+
+  test("names the login, space, item, cache key and size, and never the session", () => {
+    const address = new URL(photoThumbAddress(route, picture, "p&ss"));
+    expect(`${address.origin}${address.pathname}`).toBe("http://127.0.0.1:4242/photo-thumb");
+    expect(Object.fromEntries(address.searchParams)).toEqual({
+      token: "t0k3n",
+      gen: "2",
+      space: "shared",
+      id: "56",
+      cache_key: "56_9",
+      size: "xl",
+      passphrase: "p&ss",
+    });
+    expect(address.search).not.toMatch(/sid/i);
+  });
+
+  test("changes with the login and with every part of the picture's key", () => {
+    const addresses = new Set([
+      photoThumbAddress(route, picture),
+      photoThumbAddress({ ...route, login: 3 }, picture),
+      photoThumbAddress(route, { ...picture, space: "personal" }),
+      photoThumbAddress(route, { ...picture, id: 57 }),
+      photoThumbAddress(route, { ...picture, size: "m" }),
+      photoThumbAddress(route, { ...picture, cacheKey: "56_10" }),
+    ]);
+    expect(addresses.size).toBe(6);
+  });
+
+  test.each([
+    [null, false],
+    [{ port: 0, token: "t", login: 1 }, false],
+    [{ port: 4242, token: "", login: 1 }, false],
+    [{ port: 4242, token: "t", login: 0 }, false],
+    [{ port: 4242, token: "t", login: 1 }, true],
+  ])("is used for %j: %s", (candidate, used) => {
+    expect(usesProxy(candidate)).toBe(used);
   });
 });

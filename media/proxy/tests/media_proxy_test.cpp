@@ -1,4 +1,5 @@
 #include "connection/dsm/proxy_target.hpp"
+#include "connection/http/http_client.hpp"
 #include "connection/login/dsm_login.hpp"
 #include "connection/store/store_commands.hpp"
 #include "core/base/runtime.hpp"
@@ -6,11 +7,15 @@
 #include "media/proxy/nas_refusal.hpp"
 #include "media/proxy/proxy_access.hpp"
 #include "media/proxy/proxy_routes.hpp"
+#include "media/proxy/relay.hpp"
 #include "media/proxy/tests/proxy_client.hpp"
 #include "tests/fake_dsm/generated_file.hpp"
+#include "tests/fake_dsm/scenario.hpp"
 #include "tests/support/fake_nas.hpp"
 #include "tests/support/temp_folder.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 #include <chrono>
@@ -186,8 +191,10 @@ std::string with_token(std::string target) {
 
 class RelayingProxy : public ::testing::Test, protected testing::FakeNasTest {
   protected:
-    void SetUp() override {
-        start_fake();
+    void SetUp() override { start(); }
+
+    void start(fake_dsm::StartOptions options = {}) {
+        start_fake(std::move(options));
         asio::co_spawn(pool, start_media_proxy(target, port), asio::use_future).get();
         proxy =
             asio::co_spawn(
@@ -198,9 +205,10 @@ class RelayingProxy : public ::testing::Test, protected testing::FakeNasTest {
         ASSERT_NE(proxy, 0);
     }
 
-    std::string log_in() {
+    std::string log_in(const std::string& account = "admin",
+                       const std::string& password = "admin-pass") {
         auto session = session_for(testing::Scheme::https);
-        LoginCredentials credentials{"admin", "admin-pass", std::nullopt, std::nullopt};
+        LoginCredentials credentials{account, password, std::nullopt, std::nullopt};
         auto exchange = testing::run_task(io, login_core(session, credentials));
         EXPECT_TRUE(exchange.result) << exchange.result.error();
         syno_token = session.syno_token;
@@ -215,10 +223,11 @@ class RelayingProxy : public ::testing::Test, protected testing::FakeNasTest {
     }
 
     // The NAS over HTTPS, with the session of a fresh login and the certificate trusted then.
-    void target_the_nas() {
-        sid = log_in();
+    void target_the_nas(const std::string& account = "admin",
+                        const std::string& password = "admin-pass", std::uint64_t login = 1) {
+        sid = log_in(account, password);
         set_target(ProxyTarget{"127.0.0.1", dsm->ports().https, true, sid,
-                               dsm->certificate_fingerprint(), syno_token});
+                               dsm->certificate_fingerprint(), syno_token, login});
     }
 
     http::response<http::string_body>
@@ -247,15 +256,15 @@ TEST_F(RelayingProxy, AnswersNotConnectedBeforeALogin) {
     }
 }
 
-TEST_F(RelayingProxy, RefusesCallersOtherThanTheOwnPage) {
-    target_the_nas();
-    const std::string path = "/stream?path=%2Fgenerated%2F10%2Fa.mp4";
+struct RefusedCall {
+    const char* what;
+    ProxyCall call;
+};
+
+// Calls of `path` that are not the page's own: each is answered 403.
+std::vector<RefusedCall> foreign_calls(const std::string& path, std::uint16_t proxy) {
     const std::string own_host = "localhost:" + std::to_string(proxy);
-    struct Row {
-        const char* what;
-        ProxyCall call;
-    };
-    std::vector<Row> rows{
+    return {
         {"no token", {http::verb::get, path}},
         {"a wrong token", {http::verb::get, path + "&token=" + std::string(64, 'a')}},
         {"a cut token", {http::verb::get, with_token(path).substr(0, with_token(path).size() - 1)}},
@@ -266,7 +275,13 @@ TEST_F(RelayingProxy, RefusesCallersOtherThanTheOwnPage) {
          {http::verb::get, with_token(path), own_host, {{"Origin", "http://evil.example"}}}},
         {"an opaque origin", {http::verb::get, with_token(path), own_host, {{"Origin", "null"}}}},
     };
-    for (const auto& row : rows) {
+}
+
+TEST_F(RelayingProxy, RefusesCallersOtherThanTheOwnPage) {
+    target_the_nas();
+    const std::string path = "/stream?path=%2Fgenerated%2F10%2Fa.mp4";
+    const std::string own_host = "localhost:" + std::to_string(proxy);
+    for (const auto& row : foreign_calls(path, proxy)) {
         auto response = call_proxy(proxy, row.call);
         EXPECT_EQ(response.result(), http::status::forbidden) << row.what;
     }
@@ -478,6 +493,190 @@ TEST_F(RelayingProxy, RelaysThumbnailsAndDoesNotKeepFailures) {
     EXPECT_EQ(late.result(), http::status::not_found);
     EXPECT_EQ(late[http::field::cache_control], "no-store");
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(8));
+}
+
+// A library of alice's: a picture, one whose thumbnails are padded past the cap, one whose
+// large size is not made yet; and a picture of the shared space.
+constexpr const char* photo_library = R"({
+  "accounts": [{"name": "alice", "password": "alice-pass"}],
+  "photos": {
+    "personal": {"alice": {"items": [
+      {"id": 7, "time": 1700000000},
+      {"id": 8, "time": 1690000000, "thumbnail_bytes": 33554433},
+      {"id": 9, "time": 1680000000, "thumbnail": {"xl": "broken"}}
+    ]}},
+    "shared": {"items": [{"id": 56, "time": 1650000000}]}
+  }
+})";
+
+class PhotoThumbProxy : public RelayingProxy {
+  protected:
+    void SetUp() override {
+        auto scenario = fake_dsm::parse_scenario(nlohmann::json::parse(photo_library));
+        ASSERT_TRUE(scenario) << scenario.error();
+        start({.scenario = *scenario});
+        target_the_nas("alice", "alice-pass", 41);
+    }
+
+    // The same thumbnail asked of the NAS directly, with the session's id.
+    std::string straight_from_the_nas(const std::string& api, int id, const std::string& cache_key,
+                                      const std::string& size) {
+        HttpRequest request;
+        request.url = "https://127.0.0.1:" + std::to_string(dsm->ports().https) +
+                      "/webapi/entry.cgi?api=" + api +
+                      "&version=2&method=get&id=" + std::to_string(id) + "&cache_key=" + cache_key +
+                      "&size=" + size + "&type=unit&_sid=" + sid;
+        if (syno_token)
+            request.headers.push_back({"X-SYNO-TOKEN", *syno_token});
+        HttpClientOptions options;
+        options.certificates = CertificateCheck::verify_or_pinned;
+        options.pinned_certificate = dsm->certificate_fingerprint();
+        auto outcome =
+            testing::run_task(io, [options, request]() mutable -> asio::awaitable<HttpOutcome> {
+                HttpClient nas(options);
+                co_return co_await nas.send(std::move(request));
+            }());
+        auto* reply = std::get_if<HttpReply>(&outcome);
+        EXPECT_NE(reply, nullptr);
+        return reply ? reply->body : "";
+    }
+};
+
+TEST_F(PhotoThumbProxy, RelaysBothSpacesByteForByteWithoutTheSessionInTheAddress) {
+    struct Row {
+        std::string space, api;
+        int id;
+        std::string cache_key, size;
+    };
+    std::vector<Row> rows{
+        {"personal", "SYNO.Foto.Thumbnail", 7, "7_1700000000", "m"},
+        {"personal", "SYNO.Foto.Thumbnail", 7, "7_1700000000", "sm"},
+        {"shared", "SYNO.FotoTeam.Thumbnail", 56, "56_1650000000", "xl"},
+    };
+    for (const auto& row : rows) {
+        dsm->clear_requests();
+        auto response =
+            get("/photo-thumb?gen=41&space=" + row.space + "&id=" + std::to_string(row.id) +
+                "&cache_key=" + row.cache_key + "&size=" + row.size);
+        ASSERT_EQ(response.result(), http::status::ok) << row.api << " " << response.body();
+        EXPECT_EQ(response[http::field::content_type], "image/jpeg");
+        EXPECT_EQ(response[http::field::cache_control], "private, max-age=86400");
+        auto log = dsm->requests();
+        ASSERT_EQ(log.size(), 1u) << row.api;
+        EXPECT_EQ(log[0].param("api"), row.api);
+        EXPECT_EQ(log[0].param("id"), std::to_string(row.id));
+        EXPECT_EQ(log[0].param("cache_key"), row.cache_key);
+        EXPECT_EQ(log[0].param("size"), row.size);
+        EXPECT_EQ(log[0].param("type"), "unit");
+        EXPECT_TRUE(log[0].secret_matches("_sid", sid));
+        EXPECT_TRUE(response.body() ==
+                    straight_from_the_nas(row.api, row.id, row.cache_key, row.size))
+            << row.api << ": the bytes differ";
+    }
+}
+
+TEST_F(PhotoThumbProxy, RefusesOtherCallersAndAnswersNotConnectedAfterALogout) {
+    const std::string path = "/photo-thumb?gen=41&space=personal&id=7&cache_key=7_1700000000";
+    const std::string own_host = "127.0.0.1:" + std::to_string(proxy);
+    for (const auto& row : foreign_calls(path, proxy))
+        EXPECT_EQ(call_proxy(proxy, row.call).result(), http::status::forbidden) << row.what;
+    EXPECT_EQ(call_proxy(proxy, {http::verb::get, with_token(path), own_host}).result(),
+              http::status::ok);
+
+    set_target(std::nullopt);
+    auto after = get(path);
+    EXPECT_EQ(after.result(), http::status::service_unavailable);
+    EXPECT_EQ(after.body(), "Not connected");
+}
+
+TEST_F(PhotoThumbProxy, FailuresAreErrorsNeverKeptAndAnEarlierLoginsAddressFetchesNothing) {
+    struct Row {
+        const char* what;
+        std::string path;
+        http::status status;
+        std::string body;
+    };
+    std::vector<Row> rows{
+        {"a size not made",
+         "/photo-thumb?gen=41&space=personal&id=9&cache_key=9_1680000000&size=xl",
+         http::status::not_found, "No thumbnail"},
+        {"a stale cache key", "/photo-thumb?gen=41&space=personal&id=7&cache_key=7_1&size=m",
+         http::status::not_found, "No thumbnail"},
+        {"past 32 MB", "/photo-thumb?gen=41&space=personal&id=8&cache_key=8_1690000000&size=m",
+         http::status::bad_gateway, "Thumbnail too large: the reply is larger than 32 MB"},
+        {"an earlier login", "/photo-thumb?gen=40&space=personal&id=7&cache_key=7_1700000000",
+         http::status::not_found, "Not of the current login"},
+        {"no login number", "/photo-thumb?space=personal&id=7&cache_key=7_1700000000",
+         http::status::not_found, "Not of the current login"},
+        {"no space", "/photo-thumb?gen=41&id=7&cache_key=7_1700000000", http::status::bad_request,
+         "Not a thumbnail address"},
+        {"an id not a number", "/photo-thumb?gen=41&space=personal&id=7%26x=1&cache_key=k",
+         http::status::bad_request, "Not a thumbnail address"},
+    };
+    for (const auto& row : rows) {
+        dsm->clear_requests();
+        auto response = get(row.path);
+        EXPECT_EQ(response.result(), row.status) << row.what;
+        EXPECT_EQ(response.body(), row.body) << row.what;
+        EXPECT_EQ(response[http::field::cache_control], "no-store") << row.what;
+        EXPECT_EQ(response.body().find(sid), std::string::npos) << row.what;
+        if (row.status != http::status::not_found || row.body == "No thumbnail")
+            continue;
+        EXPECT_TRUE(dsm->requests().empty()) << row.what << " reached the NAS";
+    }
+}
+
+TEST_F(PhotoThumbProxy, FollowsNoRedirectAndTriesAFailedFetchThreeTimesAtMost) {
+    dsm->clear_requests();
+    dsm->add_fault({.path = "/webapi/entry.cgi",
+                    .action = fake_dsm::FaultAction::redirect,
+                    .location = "https://127.0.0.1:" + std::to_string(dsm->ports().https)});
+    auto redirected = get("/photo-thumb?gen=41&space=personal&id=7&cache_key=7_1700000000");
+    EXPECT_EQ(redirected.result(), http::status::not_found);
+    EXPECT_EQ(dsm->requests().size(), 1u) << "the redirect was not followed";
+
+    dsm->clear_faults();
+    dsm->clear_requests();
+    dsm->add_fault({.path = "/webapi/entry.cgi", .action = fake_dsm::FaultAction::close_at_once});
+    auto broken = get("/photo-thumb?gen=41&space=personal&id=7&cache_key=7_1700000000");
+    EXPECT_EQ(broken.result(), http::status::bad_gateway);
+    EXPECT_EQ(broken[http::field::cache_control], "no-store");
+    EXPECT_EQ(dsm->requests().size(), 3u);
+
+    dsm->clear_faults();
+    EXPECT_EQ(get("/photo-thumb?gen=41&space=personal&id=7&cache_key=7_1700000000").result(),
+              http::status::ok)
+        << "the failure was not kept";
+}
+
+TEST_F(PhotoThumbProxy, FetchesEightAtOnceAtMostWithoutHoldingAWorker) {
+    dsm->add_fault({.path = "/webapi/entry.cgi",
+                    .action = fake_dsm::FaultAction::answer,
+                    .delay = std::chrono::milliseconds(300)});
+    std::vector<std::thread> callers;
+    std::atomic<int> shown{0};
+    for (int i = 0; i < 20; ++i)
+        callers.emplace_back([&] {
+            if (get("/photo-thumb?gen=41&space=personal&id=7&cache_key=7_1700000000").result() ==
+                http::status::ok)
+                ++shown;
+        });
+    std::size_t most = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The waiting fetches hold no thread: the proxy answers another request at once.
+    auto started = Clock::now();
+    EXPECT_EQ(get("/photo-thumb?gen=40&space=personal&id=7&cache_key=k").result(),
+              http::status::not_found);
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(250));
+    auto until = Clock::now() + std::chrono::seconds(5);
+    while (shown < 20 && Clock::now() < until) {
+        most = std::max(most, photo_thumb_fetches_under_way());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (auto& caller : callers)
+        caller.join();
+    EXPECT_EQ(shown, 20);
+    EXPECT_EQ(most, 8u);
 }
 
 // A player that reads slowly holds the NAS back: the proxy keeps only a small buffer, and the

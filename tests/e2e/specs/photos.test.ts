@@ -94,7 +94,11 @@ describe('the Photos screen', () => {
     return program.browser.execute(
       () =>
         [...document.querySelectorAll<HTMLImageElement>('.photos__tile img')].filter(
-          (image) => image.complete && image.naturalWidth > 0 && image.src.startsWith('data:image/jpeg'),
+          (image) =>
+            image.complete &&
+            image.naturalWidth > 0 &&
+            /^http:\/\/127\.0\.0\.1:\d+\/photo-thumb\?/.test(image.src) &&
+            !/sid/i.test(image.src),
         ).length,
     );
   }
