@@ -1,5 +1,5 @@
 // photo_thumbnail_login: the number of the current login, which the page puts in the media
-// proxy's thumbnail addresses; 0 while no NAS is logged in.
+// proxy's thumbnail addresses. Without a login it is not connected, as every NAS command is.
 
 #include "photos/photos_commands.hpp"
 
@@ -9,8 +9,9 @@ boost::asio::awaitable<CommandResult> photo_thumbnail_login(ProxyTargetSlot prox
     std::uint64_t login = 0;
     {
         auto target = co_await proxy_target->lock();
-        if (target->has_value())
-            login = (*target)->generation;
+        if (!target->has_value())
+            co_return not_connected();
+        login = (*target)->generation;
     }
     co_return answer(login);
 }

@@ -30,8 +30,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> policy_d
     {"font-src", "'self' https://fonts.gstatic.com"},
     // Posters come from the film database's image service, share-link QR codes from a QR-code
     // image service and package icons from whatever address the package catalogue names;
-    // thumbnails arrive as data: addresses.
-    {"img-src", "'self' data: blob: https:"},
+    // photo thumbnails come from the media proxy on 127.0.0.1, others as data: addresses.
+    {"img-src", "'self' data: blob: https: http://127.0.0.1:*"},
     // The media proxy listens on 127.0.0.1 at a port chosen at start-up and the page addresses
     // it as localhost. The in-page video player fetches the stream itself and feeds the video
     // element through Media Source Extensions, whose source is a blob: address.

@@ -275,8 +275,11 @@ TEST_F(PhotoCommandsTest, WithoutASessionNothingIsSent) {
         // This program's own downloads are known without a NAS.
         if (entry.name == "photo_download_status" || entry.name == "photo_download_cancel")
             continue;
-        auto result = call(io, SharedState(session, dialog, downloads), entry.name,
-                           entry.example_arguments());
+        // After a logout the proxy target is empty too.
+        auto result = call(io,
+                           SharedState(session, dialog, downloads,
+                                       make_slot<std::optional<ProxyTarget>>()),
+                           entry.name, entry.example_arguments());
         ASSERT_FALSE(result) << entry.name;
         EXPECT_EQ(result.error(), "Not connected") << entry.name;
     }

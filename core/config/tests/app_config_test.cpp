@@ -43,7 +43,7 @@ TEST(ContentSecurityPolicy, KeepsScriptsToTheProgramAndMediaToTheLoopbackProxy) 
     EXPECT_EQ(policy.at("object-src"), "'none'");
     EXPECT_EQ(policy.at("media-src"), "'self' blob: http://localhost:* http://127.0.0.1:*");
     EXPECT_EQ(policy.at("connect-src"), "'self' http://localhost:* http://127.0.0.1:*");
-    EXPECT_EQ(policy.at("img-src"), "'self' data: blob: https:");
+    EXPECT_EQ(policy.at("img-src"), "'self' data: blob: https: http://127.0.0.1:*");
     EXPECT_EQ(policy.at("font-src"), "'self' https://fonts.gstatic.com");
     EXPECT_EQ(policy.at("style-src"), "'self' 'unsafe-inline' https://fonts.googleapis.com");
 }
