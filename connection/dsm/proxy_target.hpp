@@ -1,8 +1,10 @@
 #pragma once
 
+#include "connection/http/http_client.hpp"
 #include "core/base/async_lock.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +24,9 @@ struct ProxyTarget {
     // Numbers the logins of this run, from 1. The page's photo thumbnail addresses carry it, so
     // a picture of an earlier NAS or account is never taken for one of the current login.
     std::uint64_t generation = 0;
+    // The session's own client, whose kept connections and certificate check the photo
+    // thumbnails share; none in a target made without a session.
+    std::shared_ptr<HttpClient> client{};
 };
 
 // Written by the login, read by the media proxy for every request it relays. Lock order:

@@ -111,7 +111,8 @@ asio::awaitable<void> install_session(const LoginSlots& slots, NasSession sessio
                        current.sid.value_or(""),
                        current.cert_fingerprint,
                        current.syno_token,
-                       ++login_generation};
+                       ++login_generation,
+                       current.client};
     auto proxy = co_await slots.proxy_target->lock();
     *proxy = std::move(target);
 }

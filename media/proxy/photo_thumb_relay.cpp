@@ -22,6 +22,7 @@
 #include <boost/beast/http/write.hpp>
 #include <cctype>
 #include <chrono>
+#include <memory>
 
 namespace orvane {
 
@@ -77,6 +78,11 @@ bool worth_another_try(const HttpOutcome& outcome) {
 }
 
 asio::awaitable<HttpOutcome> fetch(const ProxyTarget& target, const PhotoThumbWanted& wanted) {
+    // The session's client keeps its connections to the NAS, so a screenful of thumbnails costs
+    // no handshake each; a target without one gets a client of the same certificate check.
+    auto client = target.client ? target.client
+                                : std::make_shared<HttpClient>(upstream_client_options(target));
+    auto& nas = *client;
     for (std::size_t attempt = 0;; ++attempt) {
         HttpRequest upstream;
         upstream.url = photo_thumb_upstream_address(target, wanted);
@@ -88,7 +94,6 @@ asio::awaitable<HttpOutcome> fetch(const ProxyTarget& target, const PhotoThumbWa
         HttpOutcome outcome;
         {
             auto pass = co_await photo_thumb_gate().enter();
-            HttpClient nas(upstream_client_options(target));
             outcome = co_await nas.send(std::move(upstream));
         }
         if (attempt == photo_thumb_retry_waits.size() || !worth_another_try(outcome))
