@@ -19,7 +19,6 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/http/write.hpp>
 #include <cctype>
 #include <chrono>
 #include <memory>
@@ -159,11 +158,7 @@ asio::awaitable<bool> relay_photo_thumb(beast::tcp_stream& client, const ProxyRe
         response.set(http::field::content_type, "text/plain; charset=utf-8");
         response.set(http::field::cache_control, "no-store");
     }
-    response.prepare_payload();
-    if (request.method() == http::verb::head)
-        response.body().clear();
-    auto [error, written] = co_await http::async_write(client, response, use_tuple);
-    co_return !error && response.keep_alive();
+    co_return co_await send_whole_answer(client, request, response);
 }
 
 } // namespace orvane

@@ -12,7 +12,13 @@ namespace orvane {
 
 using ProxyRequest = boost::beast::http::request<boost::beast::http::string_body>;
 
-// Both answer whether the connection may serve another request.
+// A whole answer, its payload fields set (the body left out for a HEAD, the length kept); whether
+// the connection may serve another request.
+boost::asio::awaitable<bool>
+send_whole_answer(boost::beast::tcp_stream& client, const ProxyRequest& request,
+                  boost::beast::http::response<boost::beast::http::string_body>& response);
+
+// The relays answer whether the connection may serve another request.
 
 // A whole file piece by piece, at the pace the player reads it; a Range is passed on. The NAS's
 // refusal, which comes as 200 with its error envelope, is answered with an error status.

@@ -1,6 +1,11 @@
 #include "media/proxy/relay_common.hpp"
 
+#include "media/proxy/relay.hpp"
+
 #include <algorithm>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/http/write.hpp>
 #include <cctype>
 
 namespace orvane {
@@ -27,6 +32,17 @@ std::string relayed_content_type(const HttpReply& head, std::string_view fallbac
         return byte == '\t' || (byte >= 0x20 && byte <= 0x7e);
     });
     return printable ? text : std::string(fallback);
+}
+
+boost::asio::awaitable<bool>
+send_whole_answer(boost::beast::tcp_stream& client, const ProxyRequest& request,
+                  boost::beast::http::response<boost::beast::http::string_body>& response) {
+    response.prepare_payload();
+    if (request.method() == boost::beast::http::verb::head)
+        response.body().clear(); // the length stays that of the GET answer
+    auto [error, written] = co_await boost::beast::http::async_write(
+        client, response, boost::asio::as_tuple(boost::asio::use_awaitable));
+    co_return !error && response.keep_alive();
 }
 
 } // namespace orvane

@@ -84,11 +84,7 @@ asio::awaitable<bool> answer_text(beast::tcp_stream& client, const ProxyRequest&
     response.keep_alive(request.keep_alive());
     response.set(http::field::content_type, "text/plain; charset=utf-8");
     response.body() = std::move(body);
-    response.prepare_payload();
-    if (request.method() == http::verb::head)
-        response.body().clear(); // the length stays that of the GET answer
-    auto [error, written] = co_await http::async_write(client, response, use_tuple);
-    co_return !error && response.keep_alive();
+    co_return co_await send_whole_answer(client, request, response);
 }
 
 } // namespace

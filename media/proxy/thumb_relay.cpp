@@ -6,9 +6,6 @@
 #include "media/proxy/relay_common.hpp"
 #include "media/proxy/upstream_address.hpp"
 
-#include <boost/asio/as_tuple.hpp>
-#include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/http/write.hpp>
 #include <chrono>
 
 namespace orvane {
@@ -19,7 +16,6 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 constexpr std::chrono::seconds thumb_time_limit{5};
 // A thumbnail is a few dozen kilobytes; anything far larger is no thumbnail.
 constexpr std::size_t thumb_byte_limit = 8 * 1024 * 1024;
@@ -58,11 +54,7 @@ asio::awaitable<bool> relay_thumb(beast::tcp_stream& client, const ProxyRequest&
         response.set(http::field::cache_control, "max-age=3600");
         response.body() = std::move(reply->body);
     }
-    response.prepare_payload();
-    if (request.method() == http::verb::head)
-        response.body().clear();
-    auto [error, written] = co_await http::async_write(client, response, use_tuple);
-    co_return !error && response.keep_alive();
+    co_return co_await send_whole_answer(client, request, response);
 }
 
 } // namespace orvane
