@@ -1,7 +1,7 @@
 import { ImageOff, LoaderCircle } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { PhotoSpace, ThumbnailSize } from "./photoTypes";
-import { currentThumbnailKey, queueThumbnail, thumbnailCache } from "./thumbnailService";
+import { currentThumbnailKey, forgetThumbnailRoute, queueThumbnail, thumbnailCache } from "./thumbnailService";
 
 export interface PhotoThumbnailProps {
   id: number;
@@ -25,6 +25,9 @@ type Shown =
 export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className, passphrase }: PhotoThumbnailProps) {
   const key = id && cacheKey ? currentThumbnailKey({ space, id, size, cacheKey }) : null;
   const arrival = useRef<{ loaded: () => void; failed: () => void } | null>(null);
+  // Set once a kept address failed and the picture was asked for afresh: a second failure shows
+  // the placeholder.
+  const [refetched, setRefetched] = useState(false);
   const [shown, setShown] = useState<Shown>(() => {
     const cached = key ? thumbnailCache.get(key) : undefined;
     return cached ? { kind: "picture", source: cached } : key ? { kind: "loading" } : { kind: "failed" };
@@ -63,7 +66,7 @@ export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className
       // A load under way ends with its element, and frees its place in the queue.
       if (!job.withdraw()) job.failed();
     };
-  }, [key, cacheKey, space, id, size, passphrase]);
+  }, [key, cacheKey, space, id, size, passphrase, refetched]);
 
   // A picture leaving the page lets go of its decoded pixels at once: a removed element keeps
   // them until the script engine collects it, which a long scroll through the timeline outruns.
@@ -84,8 +87,16 @@ export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className
         alt={alt}
         draggable={false}
         onLoad={() => arrival.current?.loaded()}
-        // A kept address that no longer loads (made for an earlier login) shows the placeholder.
-        onError={() => (arrival.current ? arrival.current.failed() : setShown({ kind: "failed" }))}
+        onError={() => {
+          if (arrival.current) arrival.current.failed();
+          else if (key && !refetched) {
+            // A kept address made for an earlier login of the same NAS and account (the session
+            // was opened again): asked for afresh with the current login's.
+            thumbnailCache.forget(key);
+            forgetThumbnailRoute();
+            setRefetched(true);
+          } else setShown({ kind: "failed" });
+        }}
       />
     );
   }

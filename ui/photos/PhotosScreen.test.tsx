@@ -6,7 +6,7 @@ import { PhotosScreen } from "./PhotosScreen";
 import { PhotoThumbnail } from "./PhotoThumbnail";
 import type { DsmPhotoEntry, PhotoDownloadStatus, PhotoListRequest, PhotoThumbnailRequest } from "./photoTypes";
 import { forgetProxyAccess } from "../media/mediaBackend";
-import { forgetThumbnailRoute, thumbnailCache } from "./thumbnailService";
+import { currentThumbnailKey, forgetThumbnailRoute, thumbnailCache } from "./thumbnailService";
 
 // jsdom lays nothing out: give the timeline a size so that the virtualiser has rows to show.
 const saved = {
@@ -170,6 +170,21 @@ describe("the Photos screen", () => {
     unmount();
     // Not left for the script engine's collector, which a long scroll outruns.
     expect(picture).not.toHaveAttribute("src");
+  });
+
+  test("a kept proxy address of an earlier login of the same account is asked for afresh, once", async () => {
+    mock = mockInvoke({ get_proxy_port: () => 4242, media_proxy_token: () => "t0k3n", photo_thumbnail_login: () => 3 });
+    const { rerender } = renderFrame(<></>, { connection: { activeNas: makeNas() } });
+    const key = currentThumbnailKey({ space: "personal", id: 7, size: "m", cacheKey: "7_1" })!;
+    thumbnailCache.store(key, "http://127.0.0.1:4242/photo-thumb?token=t0k3n&gen=2&space=personal&id=7&cache_key=7_1&size=m");
+    rerender(<PhotoThumbnail id={7} cacheKey="7_1" space="personal" alt="IMG_7.JPG" />);
+    const kept = await screen.findByRole("img", { name: "IMG_7.JPG" });
+    expect(kept.getAttribute("src")).toContain("gen=2");
+    fireEvent.error(kept);
+    await waitFor(() => expect(screen.getByRole("img", { name: "IMG_7.JPG" }).getAttribute("src")).toContain("gen=3"));
+    fireEvent.error(screen.getByRole("img", { name: "IMG_7.JPG" }));
+    await waitFor(() => expect(document.querySelector(".photos__thumb-fallback")).not.toBeNull());
+    expect(thumbnailCache.get(key)).toBeUndefined();
   });
 
   test("switching to the shared space lists it and clears the selection", async () => {

@@ -48,6 +48,11 @@ export class ThumbnailCache {
     this.entries.set(key, source);
   }
 
+  /** Drops one source that no longer loads. */
+  forget(key: string): void {
+    this.entries.delete(key);
+  }
+
   clear(): void {
     this.entries.clear();
   }

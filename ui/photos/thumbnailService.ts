@@ -47,7 +47,10 @@ async function currentRoute(): Promise<ThumbnailRoute | null> {
   return usesProxy(answer) ? answer : null;
 }
 
-/** Forgets the proxy's route (for tests, which start each case from a fresh backend). */
+/**
+ * Forgets the proxy's route, so that the next thumbnail asks for the current login's: after a
+ * kept address stopped loading, and in tests, which start each case from a fresh backend.
+ */
 export function forgetThumbnailRoute(): void {
   route = null;
 }
