@@ -2,6 +2,7 @@
 
 #include "connection/http/certificate_trust.hpp"
 #include "connection/http/curl_outcome.hpp"
+#include "connection/http/trusted_authorities.hpp"
 #include "core/base/runtime.hpp"
 
 #include <algorithm>
@@ -483,11 +484,7 @@ bool HttpClient::Engine::configure(Transfer& transfer) {
         trust.refused_fingerprint.reset();
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &trust);
     }
-    if (m_options.ca_bundle) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, m_options.ca_bundle->c_str());
-        // The bundle replaces the system's authorities, the folder of them included.
-        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-    }
+    use_trusted_authorities(easy, m_options.ca_bundle);
     if (request.max_body_bytes)
         // A declared length past the cap is refused before the body comes.
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,

@@ -17,6 +17,7 @@ constexpr std::array main_grants{
     ShellGrant{"window:is_maximized", main_window},
     ShellGrant{"window:maximize", main_window},
     ShellGrant{"window:minimize", main_window},
+    ShellGrant{"window:release_memory", main_window},
     ShellGrant{"window:set_focus", main_window},
     ShellGrant{"window:start_dragging", main_window},
     ShellGrant{"window:toggle_maximize", main_window},

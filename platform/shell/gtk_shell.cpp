@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <gtk/gtk.h>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <sys/random.h>
 #include <utility>
@@ -168,6 +170,19 @@ class ShellCore : public std::enable_shared_from_this<ShellCore> {
         std::atomic<bool> answered_{false};
     };
 
+    // The folder beside the program that holds the extension WebKit loads into the web view's
+    // process; none when the program was built without it.
+    static std::optional<std::string> web_process_extension_folder() {
+        std::error_code error;
+        auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error)
+            return std::nullopt;
+        auto folder = program.parent_path() / ORVANE_WEB_PROCESS_FOLDER;
+        if (!std::filesystem::is_directory(folder, error))
+            return std::nullopt;
+        return folder.string();
+    }
+
     void create_web_context() {
         WebKitWebsiteDataManager* data = nullptr;
         if (!options_.data_dir.empty()) {
@@ -183,6 +198,8 @@ class ShellCore : public std::enable_shared_from_this<ShellCore> {
         // left: a browser's cache of resources no longer shown only costs memory. A browser keeps
         // hundreds of megabytes of them, the decoded pictures of every thumbnail scrolled past.
         webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        if (auto folder = web_process_extension_folder())
+            webkit_web_context_set_web_extensions_directory(context_, folder->c_str());
         const auto scheme = std::string(app_scheme);
         auto* security = webkit_web_context_get_security_manager(context_);
         webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
@@ -403,6 +420,10 @@ class ShellCore : public std::enable_shared_from_this<ShellCore> {
                 reply.reject("No mouse button is held to drag the window with");
                 return;
             }
+        } else if (name == "window:release_memory") {
+            // Heard by the extension in the web view's process; without it, by no one.
+            webkit_web_context_send_message_to_all_extensions(
+                context_, webkit_user_message_new("release-memory", nullptr));
         } else if (name == "opener:open_url") {
             open_url(message, reply);
             return;

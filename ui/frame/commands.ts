@@ -53,6 +53,7 @@ export interface Commands {
   "window:is_maximized": { args: NoArgs; result: boolean };
   "window:close": { args: NoArgs; result: null };
   "window:start_dragging": { args: NoArgs; result: null };
+  "window:release_memory": { args: NoArgs; result: null };
   "opener:open_url": { args: { url: string }; result: null };
 }
 

@@ -1,7 +1,17 @@
 import { ImageOff, LoaderCircle } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { PhotoSpace, ThumbnailSize } from "./photoTypes";
-import { currentThumbnailKey, forgetThumbnailRoute, queueThumbnail, thumbnailCache } from "./thumbnailService";
+import type { QueuedJob } from "./thumbnailQueue";
+import {
+  currentThumbnailKey,
+  forgetThumbnailRoute,
+  knownThumbnailRoute,
+  proxyThumbnailAddress,
+  queueThumbnailCommand,
+  thumbnailCache,
+  thumbnailRoute,
+  type ThumbnailWanted,
+} from "./thumbnailService";
 
 export interface PhotoThumbnailProps {
   id: number;
@@ -14,59 +24,75 @@ export interface PhotoThumbnailProps {
   passphrase?: string;
 }
 
-type Shown =
-  | { kind: "loading" }
-  | { kind: "failed" }
-  // The page's <img> is loading it from the proxy.
-  | { kind: "arriving"; source: string }
-  | { kind: "picture"; source: string };
+// The proxy's address for the page's <img>, or a data: URL that came through a command.
+type Shown = { kind: "loading" } | { kind: "failed" } | { kind: "picture"; source: string };
 
-/** One thumbnail, fetched while it is on the page and dropped when it leaves before it started. */
+const failed: Shown = { kind: "failed" };
+
+function sameShown(a: Shown, b: Shown): boolean {
+  if (a.kind === "picture" && b.kind === "picture") return a.source === b.source;
+  return a.kind === b.kind;
+}
+
+/** What a tile can show before anything is fetched: a kept source, or the address of a known route. */
+function shownAtOnce(key: string | null, wanted: ThumbnailWanted): Shown | null {
+  if (!key) return failed;
+  const kept = thumbnailCache.get(key);
+  if (kept) return { kind: "picture", source: kept };
+  const route = knownThumbnailRoute();
+  return route ? { kind: "picture", source: proxyThumbnailAddress(route, wanted) } : null;
+}
+
+/**
+ * One thumbnail while it is on the page. Through the proxy its own <img> loads the address at
+ * once; without it the picture is fetched through a command in the page's queue, and dropped from
+ * it when the tile leaves before its turn.
+ */
 export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className, passphrase }: PhotoThumbnailProps) {
   const key = id && cacheKey ? currentThumbnailKey({ space, id, size, cacheKey }) : null;
-  const arrival = useRef<{ loaded: () => void; failed: () => void } | null>(null);
-  // Set once a kept address failed and the picture was asked for afresh: a second failure shows
-  // the placeholder.
-  const [refetched, setRefetched] = useState(false);
-  const [shown, setShown] = useState<Shown>(() => {
-    const cached = key ? thumbnailCache.get(key) : undefined;
-    return cached ? { kind: "picture", source: cached } : key ? { kind: "loading" } : { kind: "failed" };
-  });
+  // Set once a source failed and the picture was asked for afresh: the address that failed, so
+  // that the same one again shows the placeholder.
+  const [refetchedAfter, setRefetchedAfter] = useState<string | null>(null);
+  const [shown, setShown] = useState<Shown>(
+    () => shownAtOnce(key, { space, id, size, cacheKey: cacheKey ?? "", passphrase }) ?? { kind: "loading" },
+  );
+  const show = useCallback((next: Shown) => {
+    setShown((old) => (sameShown(old, next) ? old : next));
+  }, []);
 
   useEffect(() => {
-    if (!key || !cacheKey) {
-      setShown({ kind: "failed" });
+    const wanted: ThumbnailWanted = { space, id, size, cacheKey: cacheKey ?? "", passphrase };
+    const showSource = (source: string) => show(source === refetchedAfter ? failed : { kind: "picture", source });
+    const atOnce = shownAtOnce(key, wanted);
+    if (atOnce) {
+      if (atOnce.kind === "picture") showSource(atOnce.source);
+      else show(atOnce);
       return;
     }
-    const cached = thumbnailCache.get(key);
-    if (cached) {
-      setShown({ kind: "picture", source: cached });
-      return;
-    }
-    setShown({ kind: "loading" });
+    show({ kind: "loading" });
     let current = true;
-    const job = queueThumbnail(
-      { space, id, size, cacheKey, passphrase },
-      { show: (source) => current && setShown({ kind: "arriving", source }) },
-    );
-    arrival.current = job;
-    job.promise.then(
-      (source) => {
-        if (!current) return;
-        thumbnailCache.store(key, source);
-        setShown({ kind: "picture", source });
-      },
-      () => {
-        if (current) setShown({ kind: "failed" });
-      },
-    );
+    let job: QueuedJob<string> | null = null;
+    void thumbnailRoute().then((route) => {
+      if (!current) return;
+      if (route) {
+        showSource(proxyThumbnailAddress(route, wanted));
+        return;
+      }
+      job = queueThumbnailCommand(wanted);
+      job.promise.then(
+        (source) => {
+          if (!current) return;
+          if (key) thumbnailCache.store(key, source);
+          showSource(source);
+        },
+        () => current && show(failed),
+      );
+    });
     return () => {
       current = false;
-      arrival.current = null;
-      // A load under way ends with its element, and frees its place in the queue.
-      if (!job.withdraw()) job.failed();
+      job?.withdraw();
     };
-  }, [key, cacheKey, space, id, size, passphrase, refetched]);
+  }, [key, cacheKey, space, id, size, passphrase, refetchedAfter, show]);
 
   // A picture leaving the page lets go of its decoded pixels at once: a removed element keeps
   // them until the script engine collects it, which a long scroll through the timeline outruns.
@@ -78,7 +104,7 @@ export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className
 
   const large = size === "xl";
   const classes = ["photos__thumb", className].filter(Boolean).join(" ");
-  if (shown.kind === "picture" || shown.kind === "arriving") {
+  if (shown.kind === "picture") {
     return (
       <img
         ref={holdPicture}
@@ -86,16 +112,15 @@ export function PhotoThumbnail({ id, cacheKey, space, size = "m", alt, className
         src={shown.source}
         alt={alt}
         draggable={false}
-        onLoad={() => arrival.current?.loaded()}
+        onLoad={() => key && thumbnailCache.store(key, shown.source)}
         onError={() => {
-          if (arrival.current) arrival.current.failed();
-          else if (key && !refetched) {
-            // A kept address made for an earlier login of the same NAS and account (the session
-            // was opened again): asked for afresh with the current login's.
+          if (key && refetchedAfter === null) {
+            // Perhaps an address made for an earlier login of the same NAS and account (the
+            // session was opened again): asked for once more with the current login's.
             thumbnailCache.forget(key);
             forgetThumbnailRoute();
-            setRefetched(true);
-          } else setShown({ kind: "failed" });
+            setRefetchedAfter(shown.source);
+          } else show(failed);
         }}
       />
     );

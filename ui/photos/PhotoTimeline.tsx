@@ -1,6 +1,8 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { Check, LoaderCircle, Play, Star } from "lucide-react";
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type MouseEvent } from "react";
+import { releaseMemory } from "../frame/memory/releaseMemory";
+import { watchLongScrolls } from "./longScrollRest";
 import { formatCount } from "./photoFormat";
 import { readySize, tileSizes, type PhotoItem } from "./photoRecords";
 import type { PhotoSpace } from "./photoTypes";
@@ -44,6 +46,18 @@ export function PhotoTimeline(props: PhotoTimelineProps) {
     const observer = new ResizeObserver(measure);
     observer.observe(element);
     return () => observer.disconnect();
+  }, []);
+
+  useEffect(() => {
+    const element = scrollRef.current;
+    if (!element) return;
+    const watch = watchLongScrolls(releaseMemory);
+    const scrolled = () => watch.scrolled(element.scrollTop, element.clientHeight);
+    element.addEventListener("scroll", scrolled, { passive: true });
+    return () => {
+      element.removeEventListener("scroll", scrolled);
+      watch.stop();
+    };
   }, []);
 
   const grid = tileGrid(width.content || 1, width.window);

@@ -139,10 +139,13 @@ describe("the Photos screen", () => {
     await waitFor(() => expect(fetched.thumbnails.length).toBe(tiles.length));
   });
 
-  test("through the media proxy the tiles in view load their own addresses, eight at a time; a failure shows the placeholder", async () => {
+  test("through the media proxy every tile in view loads its own address at once; a failure shows the placeholder", async () => {
     const fetched = showPhotos({ list: () => Array.from({ length: 40 }, (_, i) => entry(i + 1)), proxyPort: 4242 });
     const loading = () => [...document.querySelectorAll<HTMLImageElement>('img[src^="http://127.0.0.1:4242/photo-thumb?"]')];
-    await waitFor(() => expect(loading().length).toBe(8));
+    await screen.findByRole("button", { name: "IMG_1.JPG" });
+    const tiles = () => document.querySelectorAll("[data-photo-id]").length;
+    // The proxy, not the page, bounds the fetches from the NAS (at most eight at once).
+    await waitFor(() => expect(loading().length).toBe(tiles()));
     const first = new URL(loading()[0].src);
     expect(Object.fromEntries(first.searchParams)).toEqual({
       token: "t0k3n",
@@ -154,8 +157,9 @@ describe("the Photos screen", () => {
     });
     loading().slice(0, 7).forEach((picture) => fireEvent.load(picture));
     fireEvent.error(loading()[7]);
-    await waitFor(() => expect(loading().length).toBe(15));
-    expect(document.querySelector('[data-photo-id="8"] .photos__thumb-fallback')).not.toBeNull();
+    // Asked again with the current login's route, which is the same: the placeholder.
+    await waitFor(() => expect(document.querySelector('[data-photo-id="8"] .photos__thumb-fallback')).not.toBeNull());
+    expect(loading().length).toBe(tiles() - 1);
     expect(fetched.thumbnails).toEqual([]); // nothing came through the command
     expect(calls("photo_thumbnail_login").length).toBe(2); // asked again after the failure
   });

@@ -27,6 +27,7 @@ import { PhotoSelectionBar } from "./PhotoSelectionBar";
 import { createPhotosController, type PhotosControllerDeps } from "./photosController";
 import { initialPhotosState, photosReducer, viewerItem, type PhotosTab } from "./photosState";
 import { PhotoTimeline } from "./PhotoTimeline";
+import { prepareThumbnailRoute } from "./thumbnailService";
 import type { PhotoSpace } from "./photoTypes";
 import { PhotoViewer } from "./PhotoViewer";
 import { createSearchDelay } from "./searchDelay";
@@ -78,6 +79,8 @@ export function PhotosScreen({ services = defaultServices }: { services?: Photos
   useEffect(() => {
     void controller.loadAlbums(space);
   }, [controller, space]);
+
+  useEffect(() => prepareThumbnailRoute(), []);
 
   useEffect(() => {
     if (!toast) return;

@@ -17,12 +17,23 @@ function scopeOf(nas: NasConnection | null): string | null {
 }
 
 let route: Promise<ThumbnailRoute | null> | null = null;
+// The answer of `route` once it came, so that a tile put on the page can show its address at once.
+let knownRoute: ThumbnailRoute | null = null;
+
+/** A call whose throw before it was sent rejects like a refusal, never leaving the other one unheard. */
+async function settled<T>(call: () => Promise<T>): Promise<T> {
+  return call();
+}
 
 async function askRoute(): Promise<ThumbnailRoute | null> {
   try {
-    const access = await mediaBackend.proxyAccess();
+    // Both asked at once: each call crosses to the backend and back while the window is busy
+    // drawing the screen.
+    const [access, login] = await Promise.all([
+      settled(() => mediaBackend.proxyAccess()),
+      settled(() => photoBackend.thumbnailLogin()),
+    ]);
     if (access.port <= 0) return null;
-    const login = await photoBackend.thumbnailLogin();
     return { port: access.port, token: access.token, login: typeof login === "number" ? login : 0 };
   } catch {
     return null;
@@ -32,19 +43,34 @@ async function askRoute(): Promise<ThumbnailRoute | null> {
 function followScope(scope: string | null): void {
   const before = thumbnailCache.scope;
   thumbnailCache.enterScope(scope);
-  if (thumbnailCache.scope !== before) route = null;
+  if (thumbnailCache.scope !== before) forgetThumbnailRoute();
 }
 
 followScope(scopeOf(useConnectionStore.getState().activeNas));
 useConnectionStore.subscribe((state) => followScope(scopeOf(state.activeNas)));
 
 /** The proxy's route for the current login; none when thumbnails come through commands. */
-async function currentRoute(): Promise<ThumbnailRoute | null> {
+export async function thumbnailRoute(): Promise<ThumbnailRoute | null> {
   const asked = route ?? (route = askRoute());
   const answer = await asked;
+  if (route !== asked) return usesProxy(answer) ? answer : null;
   // Not kept when it failed: the proxy may listen by the next thumbnail.
-  if (!usesProxy(answer) && route === asked) route = null;
+  if (!usesProxy(answer)) route = null;
+  else knownRoute = answer;
   return usesProxy(answer) ? answer : null;
+}
+
+/** The route already known, if any: a tile can then show its address without waiting. */
+export function knownThumbnailRoute(): ThumbnailRoute | null {
+  return knownRoute;
+}
+
+/**
+ * Asks for the route ahead of the first tile, while the screen's first page is being listed, so
+ * that the tiles can show their pictures as soon as they are on the page.
+ */
+export function prepareThumbnailRoute(): void {
+  void thumbnailRoute();
 }
 
 /**
@@ -53,6 +79,7 @@ async function currentRoute(): Promise<ThumbnailRoute | null> {
  */
 export function forgetThumbnailRoute(): void {
   route = null;
+  knownRoute = null;
 }
 
 export interface ThumbnailWanted extends ThumbnailIdentity {
@@ -66,41 +93,19 @@ export function currentThumbnailKey(thumbnail: ThumbnailIdentity): string | null
   return scope === null ? null : thumbnailKey(scope, thumbnail);
 }
 
-/**
- * The picture's source once it has loaded. Through the proxy the page's own <img> loads it:
- * `show` hands the tile the address, and the tile calls `loaded` or `failed` from the element's
- * events; without the proxy the picture comes as a data: URL through a command.
- */
-export interface ThumbnailLoad {
-  show: (address: string) => void;
+/** The proxy's address of a thumbnail, which the page's own <img> loads. */
+export function proxyThumbnailAddress(through: ThumbnailRoute, thumbnail: ThumbnailWanted): string {
+  return photoThumbAddress(through, thumbnail, thumbnail.passphrase);
 }
 
-export function queueThumbnail(thumbnail: ThumbnailWanted, load: ThumbnailLoad): QueuedJob<string> & {
-  loaded: () => void;
-  failed: () => void;
-} {
-  let finish: { loaded: () => void; failed: () => void } = { loaded: () => {}, failed: () => {} };
-  const job = thumbnailQueue.add(async () => {
-    let proxy = await currentRoute();
-    if (proxy) {
-      const shown = (through: ThumbnailRoute) =>
-        new Promise<string | null>((resolve) => {
-          const address = photoThumbAddress(through, thumbnail, thumbnail.passphrase);
-          finish = { loaded: () => resolve(address), failed: () => resolve(null) };
-          load.show(address);
-        });
-      const first = await shown(proxy);
-      if (first !== null) return first;
-      // The session may have been opened again since (the proxy refuses an earlier login's
-      // address): once more with the current login's, when it is another.
-      const before = proxy.login;
-      route = null;
-      proxy = await currentRoute();
-      const again = proxy && proxy.login !== before ? await shown(proxy) : null;
-      if (again === null) throw new Error("No thumbnail");
-      return again;
-    }
-    return await fetchThumbnail(() =>
+/**
+ * A thumbnail as a data: URL through a command, for when the proxy does not listen: at most
+ * eight at once, and withdrawn while it waits when its tile leaves the page. Through the proxy
+ * the page's <img> loads the address itself, and the proxy bounds the fetches from the NAS.
+ */
+export function queueThumbnailCommand(thumbnail: ThumbnailWanted): QueuedJob<string> {
+  return thumbnailQueue.add(() =>
+    fetchThumbnail(() =>
       photoBackend.thumbnail({
         id: thumbnail.id,
         cache_key: thumbnail.cacheKey,
@@ -108,7 +113,6 @@ export function queueThumbnail(thumbnail: ThumbnailWanted, load: ThumbnailLoad):
         shared: thumbnail.space === "shared",
         ...(thumbnail.passphrase ? { passphrase: thumbnail.passphrase } : {}),
       }),
-    );
-  });
-  return { ...job, loaded: () => finish.loaded(), failed: () => finish.failed() };
+    ),
+  );
 }

@@ -100,6 +100,8 @@ describe('the window shell', () => {
 
   it('answers the window operations it was granted', async () => {
     expect(typeof (await program.invoke('window:is_maximized'))).toBe('boolean');
+    // A hint to the web view's process, heard by its extension.
+    expect(await program.invoke('window:release_memory')).toBeNull();
     expect(await program.invokeResult('window:start_dragging')).toEqual({
       ok: false,
       error: 'No mouse button is held to drag the window with',
