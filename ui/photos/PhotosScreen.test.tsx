@@ -164,6 +164,23 @@ describe("the Photos screen", () => {
     expect(calls("photo_thumbnail_login").length).toBe(2); // asked again after the failure
   });
 
+  test("the library's count reads as being counted until it comes, and as unavailable when the NAS gives none", async () => {
+    let answer: (reply: { success: boolean; data?: { count: number } }) => void = () => {};
+    mock = mockInvoke({
+      photo_list: () => ({ success: true, data: { list: [entry(1)] } }),
+      photo_count: () => new Promise((resolve) => (answer = resolve)),
+      photo_list_albums: () => ({ success: true, data: { list: [] } }),
+      photo_get_thumbnail: async () => "data:image/jpeg;base64,/9j/",
+    });
+    renderFrame(<PhotosScreen />, { connection: { activeNas: makeNas() } });
+    expect(await screen.findByText("Counting items…")).toBeInTheDocument();
+    expect(screen.queryByText(/0 items on your NAS/)).not.toBeInTheDocument();
+    answer({ success: false });
+    expect(await screen.findByText("Item count unavailable")).toBeInTheDocument();
+    // Not the page's length in its place.
+    expect(screen.queryByText(/1 items on your NAS/)).not.toBeInTheDocument();
+  });
+
   test("a thumbnail that leaves the page lets go of its picture at once", async () => {
     mock = mockInvoke({ photo_get_thumbnail: async () => "data:image/jpeg;base64,/9j/" });
     const { unmount } = renderFrame(<PhotoThumbnail id={7} cacheKey="7_1" space="personal" alt="IMG_7.JPG" />, {

@@ -147,7 +147,13 @@ export function PhotosScreen({ services = defaultServices }: { services?: Photos
   };
 
   const albumsChangeable = canChangeAlbums(space);
-  const subtitle = openAlbum ? openAlbum.name : `${formatCount(state.total)} items on your NAS`;
+  const subtitle = openAlbum
+    ? openAlbum.name
+    : state.total !== null
+      ? `${formatCount(state.total)} items on your NAS`
+      : state.loading
+        ? "Counting items…"
+        : "Item count unavailable";
 
   return (
     <div className="photos">

@@ -105,10 +105,12 @@ export function createPhotosController(deps: PhotosControllerDeps) {
     dispatch({ type: "page-started", listing, reset: true });
     try {
       const { page, reply } = await fetchPage(view, 0);
-      let total: number;
+      let total: number | null;
       if (!view.album && !view.term) {
         const counted = await backend.count(shared(view.space));
-        total = counted.success === true ? (counted.data?.count ?? page.length) : page.length;
+        const count = counted.success === true ? counted.data?.count : undefined;
+        // A count the NAS did not give is shown as unavailable, not as the page's length.
+        total = typeof count === "number" ? count : null;
       } else {
         total = totalOf(reply, page.length);
       }

@@ -38,7 +38,8 @@ export interface PhotosState {
   loadingMore: boolean;
   albumsLoading: boolean;
   hasMore: boolean;
-  total: number;
+  /** The NAS's count of the items listed; null while it is asked for, or when it gave none. */
+  total: number | null;
   error: string | null;
   searchText: string;
   searchTerm: string;
@@ -73,7 +74,7 @@ export const initialPhotosState: PhotosState = {
   loadingMore: false,
   albumsLoading: false,
   hasMore: false,
-  total: 0,
+  total: null,
   error: null,
   searchText: "",
   searchTerm: "",
@@ -102,7 +103,7 @@ export type PhotosEvent =
       reset: boolean;
       offset: number;
       page: PhotoItem[];
-      total?: number;
+      total?: number | null;
     }
   | { type: "page-failed"; listing: number; reset: boolean; message: string }
   | { type: "space-changed"; space: PhotoSpace }
@@ -154,6 +155,7 @@ export function photosReducer(state: PhotosState, event: PhotosEvent): PhotosSta
           loadingMore: false,
           error: null,
           nextOffset: 0,
+          total: null,
           selection: noSelection,
         };
       }
@@ -166,7 +168,7 @@ export function photosReducer(state: PhotosState, event: PhotosEvent): PhotosSta
         items: event.reset ? event.page : appendNew(state.items, event.page),
         nextOffset: event.offset + event.page.length,
         hasMore: event.page.length === pageSize,
-        total: event.total ?? state.total,
+        total: event.total === undefined ? state.total : event.total,
         loading: false,
         loadingMore: false,
       };
@@ -177,7 +179,7 @@ export function photosReducer(state: PhotosState, event: PhotosEvent): PhotosSta
       return {
         ...state,
         error: event.message,
-        ...(event.reset ? { items: [], hasMore: false, total: 0 } : {}),
+        ...(event.reset ? { items: [], hasMore: false, total: null } : {}),
         loading: false,
         loadingMore: false,
       };
@@ -250,7 +252,7 @@ export function photosReducer(state: PhotosState, event: PhotosEvent): PhotosSta
         items,
         // The NAS's listing lost them too: the next page starts that much earlier.
         nextOffset: Math.max(0, state.nextOffset - gone),
-        total: Math.max(0, state.total - gone),
+        total: state.total === null ? null : Math.max(0, state.total - gone),
         selection: noSelection,
         ...(viewerGone ? { viewerId: null, viewerInfo: null, infoOpen: false } : {}),
       };
