@@ -53,7 +53,17 @@ describe('saved servers', () => {
     await browser.$('.nas-modal').waitForExist(uiTimeout);
     // The namespace has no private network: the scan ends with its error block.
     await browser.$('.nas-discovery__empty--error').waitForExist(uiTimeout);
+    // The dialog rises into place; on a loaded machine a click during the rise can land beside
+    // the button and leave the dialog on its first step.
+    await browser.waitUntil(
+      () =>
+        browser.execute(
+          () => document.querySelector('.nas-modal')?.getAnimations().every((a) => a.playState === 'finished') ?? false,
+        ),
+      uiTimeout,
+    );
     await browser.$('button*=Enter address manually').click();
+    await browser.$('#m-addr').waitForExist(uiTimeout);
     await browser.$('#m-addr').setValue(`https://127.0.0.1:${ports.https}`);
     await browser.$('#m-user').setValue(username);
     await browser.$('#m-pass').setValue(password);
