@@ -172,9 +172,11 @@ describe("the Photos screen", () => {
       photo_list_albums: () => ({ success: true, data: { list: [] } }),
       photo_get_thumbnail: async () => "data:image/jpeg;base64,/9j/",
     });
-    renderFrame(<PhotosScreen />, { connection: { activeNas: makeNas() } });
+    const { container } = renderFrame(<PhotosScreen />, { connection: { activeNas: makeNas() } });
     expect(await screen.findByText("Counting items…")).toBeInTheDocument();
     expect(screen.queryByText(/0 items on your NAS/)).not.toBeInTheDocument();
+    // The page does not wait for the count.
+    await waitFor(() => expect(container.querySelector('[data-photo-id="1"]')).not.toBeNull());
     answer({ success: false });
     expect(await screen.findByText("Item count unavailable")).toBeInTheDocument();
     // Not the page's length in its place.

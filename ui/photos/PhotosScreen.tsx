@@ -151,7 +151,7 @@ export function PhotosScreen({ services = defaultServices }: { services?: Photos
     ? openAlbum.name
     : state.total !== null
       ? `${formatCount(state.total)} items on your NAS`
-      : state.loading
+      : state.loading || state.counting
         ? "Counting items…"
         : "Item count unavailable";
 

@@ -393,7 +393,7 @@ describe("actions on chosen items", () => {
     expect(screen.state()).toMatchObject({ nameModal: null, toast: { text: "Album created." } });
   });
 
-  test("a first page whose count fails shows the error and an empty timeline", async () => {
+  test("a first page whose count fails stays shown, with the error and the count unavailable", async () => {
     const screen = makeScreen(
       makeBackend({
         list: async () => ({ success: true, data: { list: [{ id: 1 }] } }),
@@ -401,7 +401,13 @@ describe("actions on chosen items", () => {
       }),
     );
     await screen.controller.loadFirstPage({ space: "personal", album: null, term: "" });
-    expect(screen.state()).toMatchObject({ items: [], error: "Network error: connection refused", loading: false });
+    expect(ids(screen.state())).toEqual([1]);
+    expect(screen.state()).toMatchObject({
+      total: null,
+      counting: false,
+      error: "Network error: connection refused",
+      loading: false,
+    });
   });
 
   test("an album of another account is opened with its passphrase", async () => {

@@ -105,18 +105,28 @@ export function createPhotosController(deps: PhotosControllerDeps) {
     dispatch({ type: "page-started", listing, reset: true });
     try {
       const { page, reply } = await fetchPage(view, 0);
-      let total: number | null;
-      if (!view.album && !view.term) {
-        const counted = await backend.count(shared(view.space));
-        const count = counted.success === true ? counted.data?.count : undefined;
-        // A count the NAS did not give is shown as unavailable, not as the page's length.
-        total = typeof count === "number" ? count : null;
-      } else {
-        total = totalOf(reply, page.length);
+      if (view.album || view.term) {
+        const total = totalOf(reply, page.length);
+        dispatch({ type: "page-loaded", listing, reset: true, offset: 0, page, total });
+        return;
       }
-      dispatch({ type: "page-loaded", listing, reset: true, offset: 0, page, total });
+      // The page is shown at once; the library's count is a request of its own and follows.
+      dispatch({ type: "page-loaded", listing, reset: true, offset: 0, page, total: null, counting: true });
+      dispatch({ type: "count-loaded", listing, ...(await libraryCount(view.space)) });
     } catch (error) {
       dispatch({ type: "page-failed", listing, reset: true, message: errorMessage(error) });
+    }
+  }
+
+  // A count the NAS did not give is shown as unavailable, not as the page's length; a request
+  // for it that failed says so too, and neither takes the shown page away.
+  async function libraryCount(space: PhotoSpace): Promise<{ total: number | null; error?: string }> {
+    try {
+      const counted = await backend.count(shared(space));
+      const count = counted.success === true ? counted.data?.count : undefined;
+      return { total: typeof count === "number" ? count : null };
+    } catch (error) {
+      return { total: null, error: errorMessage(error) };
     }
   }
 

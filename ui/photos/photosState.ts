@@ -40,6 +40,8 @@ export interface PhotosState {
   hasMore: boolean;
   /** The NAS's count of the items listed; null while it is asked for, or when it gave none. */
   total: number | null;
+  /** Set while the count is asked for after the first page is shown. */
+  counting: boolean;
   error: string | null;
   searchText: string;
   searchTerm: string;
@@ -75,6 +77,7 @@ export const initialPhotosState: PhotosState = {
   albumsLoading: false,
   hasMore: false,
   total: null,
+  counting: false,
   error: null,
   searchText: "",
   searchTerm: "",
@@ -104,7 +107,10 @@ export type PhotosEvent =
       offset: number;
       page: PhotoItem[];
       total?: number | null;
+      /** The count follows in a count-loaded event. */
+      counting?: boolean;
     }
+  | { type: "count-loaded"; listing: number; total: number | null; error?: string }
   | { type: "page-failed"; listing: number; reset: boolean; message: string }
   | { type: "space-changed"; space: PhotoSpace }
   | { type: "tab-changed"; tab: PhotosTab }
@@ -156,6 +162,7 @@ export function photosReducer(state: PhotosState, event: PhotosEvent): PhotosSta
           error: null,
           nextOffset: 0,
           total: null,
+          counting: false,
           selection: noSelection,
         };
       }
@@ -169,17 +176,22 @@ export function photosReducer(state: PhotosState, event: PhotosEvent): PhotosSta
         nextOffset: event.offset + event.page.length,
         hasMore: event.page.length === pageSize,
         total: event.total === undefined ? state.total : event.total,
+        counting: event.reset ? event.counting === true : state.counting,
         loading: false,
         loadingMore: false,
       };
     }
+
+    case "count-loaded":
+      if (event.listing !== state.listing) return state;
+      return { ...state, total: event.total, counting: false, error: event.error ?? state.error };
 
     case "page-failed":
       if (event.listing !== state.listing) return state;
       return {
         ...state,
         error: event.message,
-        ...(event.reset ? { items: [], hasMore: false, total: null } : {}),
+        ...(event.reset ? { items: [], hasMore: false, total: null, counting: false } : {}),
         loading: false,
         loadingMore: false,
       };
