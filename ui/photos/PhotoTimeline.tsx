@@ -62,7 +62,13 @@ export function PhotoTimeline(props: PhotoTimelineProps) {
 
   const grid = tileGrid(width.content || 1, width.window);
   const groups = useMemo(() => groupByMonth(items), [items]);
-  const rows = useMemo(() => timelineRows(groups, grid.columns, hasMore), [groups, grid.columns, hasMore]);
+  // Until the width is measured (in the commit of the first render) no rows are laid out: a
+  // layout for one column would be thrown away at once.
+  const measured = width.content > 0;
+  const rows = useMemo(
+    () => (measured ? timelineRows(groups, grid.columns, hasMore) : []),
+    [measured, groups, grid.columns, hasMore],
+  );
 
   const virtualizer = useVirtualizer({
     count: rows.length,

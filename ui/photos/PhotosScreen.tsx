@@ -14,7 +14,7 @@ import {
   Users,
   X,
 } from "lucide-react";
-import { useCallback, useEffect, useMemo, useReducer, useRef } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef } from "react";
 import { useDialog } from "../frame/dialog/useDialog";
 import { AlbumsView } from "./AlbumsView";
 import { canChangeAlbums, selectionActions, type SelectionAction } from "./photoActions";
@@ -72,15 +72,17 @@ export function PhotosScreen({ services = defaultServices }: { services?: Photos
 
   const { space, openAlbum, searchTerm, viewerId, toast } = state;
 
-  useEffect(() => {
+  // The screen's requests leave in the commit, not after the first paint of the screen, which
+  // on a slow renderer takes a good part of the wait for the first page.
+  useLayoutEffect(() => {
     void controller.loadFirstPage({ space, album: openAlbum, term: searchTerm });
   }, [controller, space, openAlbum, searchTerm]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     void controller.loadAlbums(space);
   }, [controller, space]);
 
-  useEffect(() => prepareThumbnailRoute(), []);
+  useLayoutEffect(() => prepareThumbnailRoute(), []);
 
   useEffect(() => {
     if (!toast) return;
