@@ -24,8 +24,8 @@ bool is_ascii(std::string_view text) {
 
 // The URL Standard's forbidden domain code points among ASCII.
 bool is_forbidden_in_domain(unsigned char c) {
-    return c <= 0x20 || c == 0x7F || std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) !=
-                                         std::string_view::npos;
+    return c <= 0x20 || c == 0x7F ||
+           std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // An international or mixed-case name in the form a URL parser gives it (UTS #46 processing).
@@ -37,9 +37,9 @@ Result<std::string> ascii_domain(std::string_view host) {
         return invalid_url("international names are not available");
     std::string ascii(host.size() * 4 + 64, '\0');
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    auto length = uidna_nameToASCII_UTF8(idna.get(), host.data(), static_cast<int32_t>(host.size()),
-                                         ascii.data(), static_cast<int32_t>(ascii.size()), &info,
-                                         &status);
+    auto length =
+        uidna_nameToASCII_UTF8(idna.get(), host.data(), static_cast<int32_t>(host.size()),
+                               ascii.data(), static_cast<int32_t>(ascii.size()), &info, &status);
     if (U_FAILURE(status) || info.errors != 0)
         return invalid_url("invalid international domain name");
     ascii.resize(static_cast<std::size_t>(length));
@@ -115,14 +115,13 @@ Result<std::string> photo_entry_address(const NasSession& session) {
 
 Result<std::string> build_photo_thumbnail_url(const NasSession& session,
                                               const ThumbnailAddress& thumbnail) {
-    QueryPairs pairs{
-        {"api", thumbnail.shared ? "SYNO.FotoTeam.Thumbnail" : "SYNO.Foto.Thumbnail"},
-        {"version", "2"},
-        {"method", "get"},
-        {"id", std::to_string(thumbnail.id)},
-        {"cache_key", thumbnail.cache_key},
-        {"size", thumbnail.size},
-        {"type", "unit"}};
+    QueryPairs pairs{{"api", thumbnail.shared ? "SYNO.FotoTeam.Thumbnail" : "SYNO.Foto.Thumbnail"},
+                     {"version", "2"},
+                     {"method", "get"},
+                     {"id", std::to_string(thumbnail.id)},
+                     {"cache_key", thumbnail.cache_key},
+                     {"size", thumbnail.size},
+                     {"type", "unit"}};
     if (thumbnail.passphrase)
         pairs.emplace_back("passphrase", *thumbnail.passphrase);
     return entry_address_with(session, pairs);

@@ -34,7 +34,8 @@ DsmParams info_params(const PhotoItemsRequest& request) {
 
 DsmParams rating_params(const PhotoRatingRequest& request) {
     auto params = item_params("Browse.Item", "set", request.shared, "id", {request.id});
-    params["rating"] = std::to_string(static_cast<unsigned>(std::min(request.rating, highest_rating)));
+    params["rating"] =
+        std::to_string(static_cast<unsigned>(std::min(request.rating, highest_rating)));
     return params;
 }
 
@@ -43,7 +44,8 @@ DsmParams rating_params(const PhotoRatingRequest& request) {
 boost::asio::awaitable<CommandResult> photo_delete_items(SessionSlot session,
                                                          PhotoItemsRequest request) {
     co_return co_await send_photo_request(
-        std::move(session), item_params("Browse.Item", "delete", request.shared, "id", request.ids));
+        std::move(session),
+        item_params("Browse.Item", "delete", request.shared, "id", request.ids));
 }
 
 boost::asio::awaitable<CommandResult> photo_get_info(SessionSlot session,

@@ -88,11 +88,10 @@ std::string format_photo_api(std::string_view word, bool shared);
 std::string format_id_array(const std::vector<std::int64_t>& ids);
 
 template <> struct ArgReader<PhotoListRequest> {
-    static constexpr auto fields = std::tuple{field("offset", &PhotoListRequest::offset),
-                                              field("limit", &PhotoListRequest::limit),
-                                              field("shared", &PhotoListRequest::shared),
-                                              field("album_id", &PhotoListRequest::album_id),
-                                              field("passphrase", &PhotoListRequest::passphrase)};
+    static constexpr auto fields = std::tuple{
+        field("offset", &PhotoListRequest::offset), field("limit", &PhotoListRequest::limit),
+        field("shared", &PhotoListRequest::shared), field("album_id", &PhotoListRequest::album_id),
+        field("passphrase", &PhotoListRequest::passphrase)};
     static Result<PhotoListRequest> read(const nlohmann::json& value) {
         return read_record<PhotoListRequest>(value, "PhotoListRequest", fields);
     }
@@ -130,9 +129,8 @@ template <> struct ArgReader<PhotoAlbumNameRequest> {
 };
 
 template <> struct ArgReader<PhotoAlbumItemsRequest> {
-    static constexpr auto fields =
-        std::tuple{field("album_id", &PhotoAlbumItemsRequest::album_id),
-                   field("item_ids", &PhotoAlbumItemsRequest::item_ids)};
+    static constexpr auto fields = std::tuple{field("album_id", &PhotoAlbumItemsRequest::album_id),
+                                              field("item_ids", &PhotoAlbumItemsRequest::item_ids)};
     static Result<PhotoAlbumItemsRequest> read(const nlohmann::json& value) {
         return read_record<PhotoAlbumItemsRequest>(value, "PhotoAlbumItemsRequest", fields);
     }
@@ -150,11 +148,10 @@ template <> struct ArgReader<PhotoItemsRequest> {
 };
 
 template <> struct ArgReader<PhotoDownloadRequest> {
-    static constexpr auto fields =
-        std::tuple{field("ids", &PhotoDownloadRequest::ids),
-                   field("shared", &PhotoDownloadRequest::shared),
-                   field("passphrase", &PhotoDownloadRequest::passphrase),
-                   field("name", &PhotoDownloadRequest::name)};
+    static constexpr auto fields = std::tuple{
+        field("ids", &PhotoDownloadRequest::ids), field("shared", &PhotoDownloadRequest::shared),
+        field("passphrase", &PhotoDownloadRequest::passphrase),
+        field("name", &PhotoDownloadRequest::name)};
     static Result<PhotoDownloadRequest> read(const nlohmann::json& value) {
         return read_record<PhotoDownloadRequest>(value, "PhotoDownloadRequest", fields);
     }

@@ -32,8 +32,8 @@ std::string picture_type(const std::string& header) {
 std::string status_text(long status) {
     namespace http = boost::beast::http;
     auto code = http::int_to_status(static_cast<unsigned>(status));
-    bool registered = code != http::status::unknown && status != 444 && status != 499 &&
-                      status != 599;
+    bool registered =
+        code != http::status::unknown && status != 444 && status != 499 && status != 599;
     return std::to_string(status) + " " +
            (registered ? std::string(http::obsolete_reason(code)) : "<unknown status code>");
 }

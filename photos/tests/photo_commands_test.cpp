@@ -94,65 +94,162 @@ struct Case {
 
 TEST_F(PhotoCommandsTest, EachCommandSendsItsParametersInEitherSpace) {
     const Case cases[] = {
-        {"list, defaults", [](auto s) { return photo_list(s, {}); },
-         {{"api", "SYNO.Foto.Browse.Item"}, {"version", "1"}, {"method", "list"},
-          {"offset", "0"}, {"limit", "100"}, {"sort_by", "takentime"},
-          {"sort_direction", "desc"}, {"additional", item_details}}},
-        {"list, shared album", [](auto s) { return photo_list(s, {1, 72, true, 15}); },
-         {{"api", "SYNO.FotoTeam.Browse.Item"}, {"version", "1"}, {"method", "list"},
-          {"offset", "1"}, {"limit", "72"}, {"sort_by", "takentime"},
-          {"sort_direction", "desc"}, {"additional", item_details}, {"album_id", "15"}}},
+        {"list, defaults",
+         [](auto s) { return photo_list(s, {}); },
+         {{"api", "SYNO.Foto.Browse.Item"},
+          {"version", "1"},
+          {"method", "list"},
+          {"offset", "0"},
+          {"limit", "100"},
+          {"sort_by", "takentime"},
+          {"sort_direction", "desc"},
+          {"additional", item_details}}},
+        {"list, shared album",
+         [](auto s) {
+             return photo_list(s, {1, 72, true, 15});
+         },
+         {{"api", "SYNO.FotoTeam.Browse.Item"},
+          {"version", "1"},
+          {"method", "list"},
+          {"offset", "1"},
+          {"limit", "72"},
+          {"sort_by", "takentime"},
+          {"sort_direction", "desc"},
+          {"additional", item_details},
+          {"album_id", "15"}}},
         {"list, album 0 and a passphrase",
-         [](auto s) { return photo_list(s, {4294967295u, 0, false, 0, "p w"}); },
-         {{"api", "SYNO.Foto.Browse.Item"}, {"version", "1"}, {"method", "list"},
-          {"offset", "4294967295"}, {"limit", "0"}, {"sort_by", "takentime"},
-          {"sort_direction", "desc"}, {"additional", item_details}, {"album_id", "0"},
+         [](auto s) {
+             return photo_list(s, {4294967295u, 0, false, 0, "p w"});
+         },
+         {{"api", "SYNO.Foto.Browse.Item"},
+          {"version", "1"},
+          {"method", "list"},
+          {"offset", "4294967295"},
+          {"limit", "0"},
+          {"sort_by", "takentime"},
+          {"sort_direction", "desc"},
+          {"additional", item_details},
+          {"album_id", "0"},
           {"passphrase", "<secret>"}}}, // the fake's log keeps passphrases as digests
-        {"count", [](auto s) { return photo_count(s, std::nullopt); },
+        {"count",
+         [](auto s) { return photo_count(s, std::nullopt); },
          {{"api", "SYNO.Foto.Browse.Item"}, {"version", "1"}, {"method", "count"}}},
-        {"count, shared", [](auto s) { return photo_count(s, true); },
+        {"count, shared",
+         [](auto s) { return photo_count(s, true); },
          {{"api", "SYNO.FotoTeam.Browse.Item"}, {"version", "1"}, {"method", "count"}}},
-        {"search, blanks kept", [](auto s) { return photo_search(s, {" lake ", {}, 72, true}); },
-         {{"api", "SYNO.FotoTeam.Search.Filter"}, {"version", "2"}, {"method", "list"},
-          {"keyword", " lake "}, {"offset", "0"}, {"limit", "72"}, {"additional", item_details}}},
-        {"search, empty", [](auto s) { return photo_search(s, {"", {}, {}, {}}); },
-         {{"api", "SYNO.Foto.Search.Filter"}, {"version", "2"}, {"method", "list"},
-          {"keyword", ""}, {"offset", "0"}, {"limit", "100"}, {"additional", item_details}}},
-        {"albums, shared", [](auto s) { return photo_list_albums(s, {0, 500, true}); },
-         {{"api", "SYNO.FotoTeam.Browse.NormalAlbum"}, {"version", "1"}, {"method", "list"},
-          {"offset", "0"}, {"limit", "500"}}},
+        {"search, blanks kept",
+         [](auto s) {
+             return photo_search(s, {" lake ", {}, 72, true});
+         },
+         {{"api", "SYNO.FotoTeam.Search.Filter"},
+          {"version", "2"},
+          {"method", "list"},
+          {"keyword", " lake "},
+          {"offset", "0"},
+          {"limit", "72"},
+          {"additional", item_details}}},
+        {"search, empty",
+         [](auto s) {
+             return photo_search(s, {"", {}, {}, {}});
+         },
+         {{"api", "SYNO.Foto.Search.Filter"},
+          {"version", "2"},
+          {"method", "list"},
+          {"keyword", ""},
+          {"offset", "0"},
+          {"limit", "100"},
+          {"additional", item_details}}},
+        {"albums, shared",
+         [](auto s) {
+             return photo_list_albums(s, {0, 500, true});
+         },
+         {{"api", "SYNO.FotoTeam.Browse.NormalAlbum"},
+          {"version", "1"},
+          {"method", "list"},
+          {"offset", "0"},
+          {"limit", "500"}}},
         {"create album, trimmed",
          [](auto s) { return photo_create_album(s, "\t Trip\xC2\xA0to  Porto\xE3\x80\x80\n"); },
-         {{"api", "SYNO.Foto.Browse.NormalAlbum"}, {"version", "1"}, {"method", "create"},
+         {{"api", "SYNO.Foto.Browse.NormalAlbum"},
+          {"version", "1"},
+          {"method", "create"},
           {"name", "Trip\xC2\xA0to  Porto"}}},
-        {"rename album", [](auto s) { return photo_rename_album(s, {27, " Summer "}); },
-         {{"api", "SYNO.Foto.Browse.NormalAlbum"}, {"version", "1"}, {"method", "set"},
-          {"id", "[27]"}, {"name", "Summer"}}},
-        {"delete album", [](auto s) { return photo_delete_album(s, -1); },
-         {{"api", "SYNO.Foto.Browse.NormalAlbum"}, {"version", "1"}, {"method", "delete"},
+        {"rename album",
+         [](auto s) {
+             return photo_rename_album(s, {27, " Summer "});
+         },
+         {{"api", "SYNO.Foto.Browse.NormalAlbum"},
+          {"version", "1"},
+          {"method", "set"},
+          {"id", "[27]"},
+          {"name", "Summer"}}},
+        {"delete album",
+         [](auto s) { return photo_delete_album(s, -1); },
+         {{"api", "SYNO.Foto.Browse.NormalAlbum"},
+          {"version", "1"},
+          {"method", "delete"},
           {"id", "[-1]"}}},
-        {"add to album", [](auto s) { return photo_add_to_album(s, {27, {12, 34, 34}}); },
-         {{"api", "SYNO.Foto.Browse.NormalAlbum"}, {"version", "1"}, {"method", "add_item"},
-          {"id", "27"}, {"item", "[12,34,34]"}}},
-        {"remove from album, none", [](auto s) { return photo_remove_from_album(s, {27, {}}); },
-         {{"api", "SYNO.Foto.Browse.NormalAlbum"}, {"version", "1"}, {"method", "remove_item"},
-          {"id", "27"}, {"item", "[]"}}},
-        {"delete items, shared", [](auto s) { return photo_delete_items(s, {{56}, true}); },
-         {{"api", "SYNO.FotoTeam.Browse.Item"}, {"version", "1"}, {"method", "delete"},
+        {"add to album",
+         [](auto s) {
+             return photo_add_to_album(s, {27, {12, 34, 34}});
+         },
+         {{"api", "SYNO.Foto.Browse.NormalAlbum"},
+          {"version", "1"},
+          {"method", "add_item"},
+          {"id", "27"},
+          {"item", "[12,34,34]"}}},
+        {"remove from album, none",
+         [](auto s) {
+             return photo_remove_from_album(s, {27, {}});
+         },
+         {{"api", "SYNO.Foto.Browse.NormalAlbum"},
+          {"version", "1"},
+          {"method", "remove_item"},
+          {"id", "27"},
+          {"item", "[]"}}},
+        {"delete items, shared",
+         [](auto s) {
+             return photo_delete_items(s, {{56}, true});
+         },
+         {{"api", "SYNO.FotoTeam.Browse.Item"},
+          {"version", "1"},
+          {"method", "delete"},
           {"id", "[56]"}}},
-        {"details", [](auto s) { return photo_get_info(s, {{12, 34}, {}}); },
-         {{"api", "SYNO.Foto.Browse.Item"}, {"version", "1"}, {"method", "get"},
+        {"details",
+         [](auto s) {
+             return photo_get_info(s, {{12, 34}, {}});
+         },
+         {{"api", "SYNO.Foto.Browse.Item"},
+          {"version", "1"},
+          {"method", "get"},
           {"id", "[12,34]"},
           {"additional",
            R"(["thumbnail","resolution","orientation","exif","video_meta","tag","description"])"}}},
-        {"rating clamped", [](auto s) { return photo_set_rating(s, {12, 9, {}}); },
-         {{"api", "SYNO.Foto.Browse.Item"}, {"version", "1"}, {"method", "set"},
-          {"id", "[12]"}, {"rating", "5"}}},
-        {"rating 0, shared", [](auto s) { return photo_set_rating(s, {56, 0, true}); },
-         {{"api", "SYNO.FotoTeam.Browse.Item"}, {"version", "1"}, {"method", "set"},
-          {"id", "[56]"}, {"rating", "0"}}},
-        {"share", [](auto s) { return photo_share_link(s, {{12, 34}, false}); },
-         {{"api", "SYNO.Foto.Sharing.Passphrase"}, {"version", "1"}, {"method", "set"},
+        {"rating clamped",
+         [](auto s) {
+             return photo_set_rating(s, {12, 9, {}});
+         },
+         {{"api", "SYNO.Foto.Browse.Item"},
+          {"version", "1"},
+          {"method", "set"},
+          {"id", "[12]"},
+          {"rating", "5"}}},
+        {"rating 0, shared",
+         [](auto s) {
+             return photo_set_rating(s, {56, 0, true});
+         },
+         {{"api", "SYNO.FotoTeam.Browse.Item"},
+          {"version", "1"},
+          {"method", "set"},
+          {"id", "[56]"},
+          {"rating", "0"}}},
+        {"share",
+         [](auto s) {
+             return photo_share_link(s, {{12, 34}, false});
+         },
+         {{"api", "SYNO.Foto.Sharing.Passphrase"},
+          {"version", "1"},
+          {"method", "set"},
           {"item_id", "[12,34]"}}},
     };
     for (const auto& c : cases) {
@@ -236,8 +333,8 @@ TEST_F(PhotoCommandsTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {
         auto [key, reason] = refusal;
         auto result = call(io, session, name, args);
         ASSERT_FALSE(result) << name << " " << args;
-        EXPECT_EQ(result.error(), std::string("invalid args `") + key + "` for command `" + name +
-                                      "`: " + reason);
+        EXPECT_EQ(result.error(),
+                  std::string("invalid args `") + key + "` for command `" + name + "`: " + reason);
     }
     EXPECT_TRUE(dsm->requests().empty());
 }
@@ -261,10 +358,12 @@ TEST_F(PhotoCommandsTest, LenientArgumentsAreTakenAsTheyCome) {
         EXPECT_EQ(dsm->requests().size(), 1u) << name;
     }
     dsm->clear_requests();
-    ASSERT_TRUE(call(io, session, "photo_list", R"({"request":{"page":3,"Offset":-5,"album_id":null}})"));
+    ASSERT_TRUE(
+        call(io, session, "photo_list", R"({"request":{"page":3,"Offset":-5,"album_id":null}})"));
     EXPECT_FALSE(dsm->requests()[0].has_param("album_id"));
     EXPECT_EQ(dsm->requests()[0].param("offset"), "0");
-    ASSERT_TRUE(call(io, session, "photo_rename_album", R"({"request":{"id":27,"name":"x","shared":true}})"));
+    ASSERT_TRUE(call(io, session, "photo_rename_album",
+                     R"({"request":{"id":27,"name":"x","shared":true}})"));
     EXPECT_EQ(dsm->requests()[1].param("api"), "SYNO.Foto.Browse.NormalAlbum");
 }
 
@@ -276,10 +375,9 @@ TEST_F(PhotoCommandsTest, WithoutASessionNothingIsSent) {
         if (entry.name == "photo_download_status" || entry.name == "photo_download_cancel")
             continue;
         // After a logout the proxy target is empty too.
-        auto result = call(io,
-                           SharedState(session, dialog, downloads,
-                                       make_slot<std::optional<ProxyTarget>>()),
-                           entry.name, entry.example_arguments());
+        auto result = call(
+            io, SharedState(session, dialog, downloads, make_slot<std::optional<ProxyTarget>>()),
+            entry.name, entry.example_arguments());
         ASSERT_FALSE(result) << entry.name;
         EXPECT_EQ(result.error(), "Not connected") << entry.name;
     }

@@ -36,16 +36,20 @@ TEST(PhotoAddresses, AreTheNasEntryWithTheirPairsInOrderAndTheSessionIdLast) {
         const char* address;
     };
     const Case cases[] = {
-        {session_at("NAS.Local", 5001, true, "s1d"), {42, "42_17", "m", false},
+        {session_at("NAS.Local", 5001, true, "s1d"),
+         {42, "42_17", "m", false},
          "https://nas.local:5001/webapi/entry.cgi?api=SYNO.Foto.Thumbnail&version=2&method=get"
          "&id=42&cache_key=42_17&size=m&type=unit&_sid=s1d"},
-        {session_at("10.0.0.5", 443, true), {-5, "a b&c", "xl", true},
+        {session_at("10.0.0.5", 443, true),
+         {-5, "a b&c", "xl", true},
          "https://10.0.0.5/webapi/entry.cgi?api=SYNO.FotoTeam.Thumbnail&version=2&method=get"
          "&id=-5&cache_key=a+b%26c&size=xl&type=unit"},
-        {session_at("[FE80::1]", 80, false), {1, "k", "sm", false, "pa ss"},
+        {session_at("[FE80::1]", 80, false),
+         {1, "k", "sm", false, "pa ss"},
          "http://[fe80::1]/webapi/entry.cgi?api=SYNO.Foto.Thumbnail&version=2&method=get&id=1"
          "&cache_key=k&size=sm&type=unit&passphrase=pa+ss"},
-        {session_at("bücher.example", 5000, false), {1, "k", "m", false},
+        {session_at("bücher.example", 5000, false),
+         {1, "k", "m", false},
          "http://xn--bcher-kva.example:5000/webapi/entry.cgi?api=SYNO.Foto.Thumbnail&version=2"
          "&method=get&id=1&cache_key=k&size=m&type=unit"},
     };
@@ -69,8 +73,8 @@ TEST(PhotoAddresses, AreTheNasEntryWithTheirPairsInOrderAndTheSessionIdLast) {
 
 TEST(PhotoAddresses, SizesOtherThanTheThreeBecomeM) {
     const std::pair<std::optional<std::string>, const char*> sizes[] = {
-        {"sm", "sm"}, {"m", "m"},   {"xl", "xl"},     {"M", "m"},
-        {"XL", "m"},  {"", "m"},    {"small", "m"},   {std::nullopt, "m"},
+        {"sm", "sm"}, {"m", "m"}, {"xl", "xl"},   {"M", "m"},
+        {"XL", "m"},  {"", "m"},  {"small", "m"}, {std::nullopt, "m"},
     };
     for (const auto& [given, used] : sizes)
         EXPECT_EQ(normalize_thumbnail_size(given), used) << given.value_or("<none>");
@@ -109,7 +113,8 @@ TEST(ThumbnailAnswer, StatusesTypesAndFailures) {
         {"cut off", HttpFailure{HttpStage::reading_body, HttpCause::connection_lost, "broken"},
          false, "broken"},
         {"too large",
-         HttpFailure{HttpStage::reading_body, HttpCause::too_large, "the reply is larger than 32 MB"},
+         HttpFailure{HttpStage::reading_body, HttpCause::too_large,
+                     "the reply is larger than 32 MB"},
          false, "Thumbnail too large: the reply is larger than 32 MB"},
     };
     for (const auto& c : cases) {

@@ -23,8 +23,8 @@ class NasFetchTest : public testing::FakeNasTest, public ::testing::TestWithPara
 
     HttpOutcome fetch(const NasSession& session, const std::string& path,
                       NasFetchLimits limits = roomy) {
-        auto address = std::string(session.use_https ? "https" : "http") + "://127.0.0.1:" +
-                       std::to_string(session.port) + path;
+        auto address = std::string(session.use_https ? "https" : "http") +
+                       "://127.0.0.1:" + std::to_string(session.port) + path;
         return run_task(io, fetch_nas_bytes(prepare_nas_fetch(session, address), limits));
     }
 };
@@ -34,8 +34,9 @@ TEST_P(NasFetchTest, AnswersTheWholeBodyAndSendsTheSessionsToken) {
     auto login = run_task(io, login_core(session, LoginCredentials{"admin", "admin-pass", {}, {}}));
     ASSERT_TRUE(login.result && session.syno_token);
     dsm->clear_requests();
-    auto outcome = fetch(session, "/webapi/entry.cgi?api=SYNO.DSM.Info&version=2&method=getinfo&_sid=" +
-                                      *session.sid);
+    auto outcome =
+        fetch(session,
+              "/webapi/entry.cgi?api=SYNO.DSM.Info&version=2&method=getinfo&_sid=" + *session.sid);
     auto* reply = std::get_if<HttpReply>(&outcome);
     ASSERT_NE(reply, nullptr) << std::get<HttpFailure>(outcome).description;
     EXPECT_EQ(reply->status, 200);
@@ -58,7 +59,9 @@ TEST_P(NasFetchTest, ABodyPastTheCapFailsWithoutTheAddress) {
 
 TEST_P(NasFetchTest, ARedirectComesBackAsTheReply) {
     auto session = session_for(GetParam());
-    dsm->add_fault({.path = "/index.html", .action = FaultAction::redirect, .status = 302,
+    dsm->add_fault({.path = "/index.html",
+                    .action = FaultAction::redirect,
+                    .status = 302,
                     .location = "http://127.0.0.1:" + std::to_string(dsm->ports().http)});
     auto outcome = fetch(session, "/index.html");
     auto* reply = std::get_if<HttpReply>(&outcome);
