@@ -380,6 +380,24 @@ describe('the Photos screen', () => {
   it('fits a window of the smallest size', async () => {
     await program.browser.setWindowSize(960, 640);
     await waitForText(/items on your NAS/);
+    // The count and the search's hint are read whole, not cut off.
+    const room = await program.browser.execute(() => {
+      const count = document.querySelector<HTMLElement>('.photos__identity p')!;
+      const spaces = document.querySelector<HTMLElement>('.photos__space-switch')!;
+      const search = document.querySelector<HTMLInputElement>('.photos__search input')!;
+      const text = document.createRange();
+      text.selectNodeContents(count);
+      const pen = document.createElement('canvas').getContext('2d')!;
+      pen.font = getComputedStyle(search).font;
+      return {
+        // Neither clipped by its own box nor run under the space switch beside it.
+        count:
+          count.scrollWidth <= count.clientWidth &&
+          text.getBoundingClientRect().right <= spaces.getBoundingClientRect().left,
+        search: pen.measureText(search.placeholder).width <= search.clientWidth,
+      };
+    });
+    expect(room).toEqual({ count: true, search: true });
     await screenshot('photos-960x640');
     await program.browser.setWindowSize(1280, 800);
   });
