@@ -142,6 +142,7 @@ async function launch(options: LaunchOptions, ownsHome: boolean): Promise<Progra
     const stderr = readText(path.join(runDir, 'stderr.log'));
     throw new Error(`The program did not start under WebDriver: ${String(error)}\nstderr:\n${stderr}`);
   }
+  clickOnlyWhenStill(browser);
   const program = new Program(browser, home, runDir, options, ownsHome);
   running.add(program);
   await browser.setTimeout({ script: 60_000 });
@@ -149,6 +150,38 @@ async function launch(options: LaunchOptions, ownsHome: boolean): Promise<Progra
     await program.waitForUi();
   }
   return program;
+}
+
+// A click is a press and a release. On an element that an entrance animation is still moving,
+// or that a loaded page reports settled before it has drawn it where it ends, the release can
+// land beside the element and the click does nothing. So every click first waits (for at most
+// a few seconds) until no animation that ends is left on the element or on what holds it.
+function clickOnlyWhenStill(browser: WebdriverIO.Browser): void {
+  browser.overwriteCommand(
+    'click',
+    async function (this: WebdriverIO.Element, click, options) {
+      const deadline = Date.now() + 3_000;
+      while (Date.now() < deadline && !(await isStill(browser, this))) await sleep(50);
+      return click(options);
+    },
+    true,
+  );
+}
+
+async function isStill(browser: WebdriverIO.Browser, element: WebdriverIO.Element): Promise<boolean> {
+  try {
+    return await browser.execute((target: HTMLElement) => {
+      for (let node: Element | null = target; node; node = node.parentElement) {
+        // A finished animation still listed has not been applied to the page's style yet.
+        const moving = node.getAnimations().some((animation) => animation.effect?.getComputedTiming().iterations !== Infinity);
+        if (moving) return false;
+      }
+      return true;
+    }, element as unknown as HTMLElement);
+  } catch {
+    // Not on the page (yet): the click itself says so.
+    return true;
+  }
 }
 
 // Stops whatever a test left running; the suite's setup file calls it after each file.
