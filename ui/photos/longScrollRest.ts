@@ -13,16 +13,12 @@ export interface LongScrollWatch {
   stop: () => void;
 }
 
-export function watchLongScrolls(
-  rested: () => void,
-  schedule: (run: () => void, ms: number) => ReturnType<typeof setTimeout> = setTimeout,
-  cancel: (timer: ReturnType<typeof setTimeout>) => void = clearTimeout,
-): LongScrollWatch {
+export function watchLongScrolls(rested: () => void): LongScrollWatch {
   let screens = 0;
   let lastTop: number | null = null;
   let timer: ReturnType<typeof setTimeout> | null = null;
   const stop = () => {
-    if (timer !== null) cancel(timer);
+    if (timer !== null) clearTimeout(timer);
     timer = null;
   };
   return {
@@ -30,7 +26,7 @@ export function watchLongScrolls(
       if (lastTop !== null && screen > 0) screens += Math.abs(top - lastTop) / screen;
       lastTop = top;
       stop();
-      timer = schedule(() => {
+      timer = setTimeout(() => {
         timer = null;
         if (screens < longScrollScreens) return;
         screens = 0;
