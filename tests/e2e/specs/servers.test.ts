@@ -53,20 +53,6 @@ describe('saved servers', () => {
     await browser.$('.nas-modal').waitForExist(uiTimeout);
     // The namespace has no private network: the scan ends with its error block.
     await browser.$('.nas-discovery__empty--error').waitForExist(uiTimeout);
-    // The dialog rises into place. On a loaded machine the page can report the rise finished
-    // while the dialog is still drawn where its last frame left it; the press then lands on the
-    // button and the release, after the dialog settles, beside it, and the dialog stays on its
-    // first step. So: no animation left on it, and the same place on two readings in a row.
-    let lastPlace = '';
-    await browser.waitUntil(async () => {
-      const place = await browser.execute(() => {
-        const dialog = document.querySelector('.nas-modal');
-        return dialog && dialog.getAnimations().length === 0 ? JSON.stringify(dialog.getBoundingClientRect()) : '';
-      });
-      const settled = place !== '' && place === lastPlace;
-      lastPlace = place;
-      return settled;
-    }, uiTimeout);
     await browser.$('button*=Enter address manually').click();
     await browser.$('#m-addr').waitForExist(uiTimeout);
     await browser.$('#m-addr').setValue(`https://127.0.0.1:${ports.https}`);
